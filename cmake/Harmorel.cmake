@@ -1,0 +1,50 @@
+# Helpers shared by the folders' CMakeLists.
+
+# harmorel_part_wanted(<name> <out-var>): whether HARMOREL_ONLY lets this part build.
+function(harmorel_part_wanted name out)
+  if(NOT HARMOREL_ONLY OR name IN_LIST HARMOREL_ONLY)
+    set(${out} TRUE PARENT_SCOPE)
+  else()
+    set(${out} FALSE PARENT_SCOPE)
+  endif()
+endfunction()
+
+# harmorel_add_parts(): adds every sub-folder with a CMakeLists.txt that is wanted.
+macro(harmorel_add_parts)
+  file(GLOB _parts LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  foreach(_part ${_parts})
+    harmorel_part_wanted(${_part} _wanted)
+    if(_wanted AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${_part}/CMakeLists.txt)
+      add_subdirectory(${_part})
+    endif()
+  endforeach()
+endmacro()
+
+# harmorel_class_library(<name> SOURCES ...): a MUI class library built as
+# PROGDIR:mui/<name>.mcc, a shared object that MUI opens by file name.
+function(harmorel_class_library name)
+  cmake_parse_arguments(ARG "" "OUTPUT_DIR" "SOURCES;LIBS" ${ARGN})
+  if(NOT ARG_OUTPUT_DIR)
+    set(ARG_OUTPUT_DIR ${HARMOREL_MUI_DIR})
+  endif()
+  add_library(${name}_mcc MODULE ${ARG_SOURCES})
+  target_link_libraries(${name}_mcc PRIVATE harmorel_platform harmorel_common ${ARG_LIBS})
+  target_compile_definitions(${name}_mcc PRIVATE HARMOREL_CLASSLIB_FILE="${name}.mcc")
+  set_target_properties(${name}_mcc PROPERTIES
+    PREFIX "" OUTPUT_NAME ${name} SUFFIX ".mcc"
+    LIBRARY_OUTPUT_DIRECTORY ${ARG_OUTPUT_DIR}
+    CXX_VISIBILITY_PRESET hidden
+    BUILD_RPATH "$ORIGIN/.."
+    INSTALL_RPATH "$ORIGIN/..")
+endfunction()
+
+# harmorel_test(<name> SOURCES ... LIBS ...): one GoogleTest executable.
+function(harmorel_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;ENV" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE harmorel_platform ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  gtest_discover_tests(${name}
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;HARMOREL_AUDIO=null;HARMOREL_DEBUG=stderr;HARMOREL_DRAWER=${HARMOREL_DRAWER};${ARG_ENV}"
+               TIMEOUT 300)
+endfunction()

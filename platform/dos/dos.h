@@ -1,0 +1,108 @@
+// dos: files, locks, path joining, assigns, argument parsing and patterns.
+// Paths are AmigaDOS-style: "PROGDIR:", "T:", "ENV:" and "ENVARC:" (any case) are
+// assigns on Linux folders; every other path is a Linux path.
+#pragma once
+
+#include <exec/types.h>
+
+using BPTR = IPTR;  // a file handle or a lock; 0 is none
+constexpr BPTR ZERO = 0;
+
+constexpr LONG MODE_OLDFILE = 1005;
+constexpr LONG MODE_NEWFILE = 1006;
+constexpr LONG MODE_READWRITE = 1004;
+
+constexpr LONG SHARED_LOCK = -2;
+constexpr LONG ACCESS_READ = -2;
+constexpr LONG EXCLUSIVE_LOCK = -1;
+constexpr LONG ACCESS_WRITE = -1;
+
+constexpr LONG OFFSET_BEGINNING = -1;
+constexpr LONG OFFSET_CURRENT = 0;
+constexpr LONG OFFSET_END = 1;
+
+constexpr LONG DOSTRUE = -1;
+constexpr LONG DOSFALSE = 0;
+
+// IoErr codes.
+constexpr LONG ERROR_NO_FREE_STORE = 103;
+constexpr LONG ERROR_REQUIRED_ARG_MISSING = 116;
+constexpr LONG ERROR_BAD_TEMPLATE = 114;
+constexpr LONG ERROR_BAD_NUMBER = 115;
+constexpr LONG ERROR_TOO_MANY_ARGS = 118;
+constexpr LONG ERROR_LINE_TOO_LONG = 120;
+constexpr LONG ERROR_OBJECT_IN_USE = 202;
+constexpr LONG ERROR_OBJECT_EXISTS = 203;
+constexpr LONG ERROR_DIR_NOT_FOUND = 204;
+constexpr LONG ERROR_OBJECT_NOT_FOUND = 205;
+constexpr LONG ERROR_OBJECT_WRONG_TYPE = 212;
+constexpr LONG ERROR_WRITE_PROTECTED = 214;
+constexpr LONG ERROR_READ_PROTECTED = 224;
+constexpr LONG ERROR_SEEK_ERROR = 219;
+constexpr LONG ERROR_DISK_FULL = 221;
+constexpr LONG ERROR_NO_MORE_ENTRIES = 232;
+
+LONG IoErr();
+
+// Files (buffered).
+BPTR Open(CONST_STRPTR name, LONG accessMode);
+LONG Close(BPTR file);  // DOSTRUE when everything was written
+LONG Read(BPTR file, APTR buffer, LONG length);
+LONG Write(BPTR file, const void* buffer, LONG length);
+LONG FRead(BPTR file, APTR block, ULONG blockLength, ULONG number);  // blocks read
+LONG FWrite(BPTR file, const void* block, ULONG blockLength, ULONG number);
+LONG Seek(BPTR file, LONG position, LONG mode);  // the old position, -1 on failure
+LONG Flush(BPTR file);
+
+// Locks.
+struct FileInfoBlock {
+    LONG fib_DirEntryType = 0;  // > 0 drawer, < 0 file
+    char fib_FileName[108] = {};
+    QUAD fib_Size = 0;
+};
+
+BPTR Lock(CONST_STRPTR name, LONG type);
+void UnLock(BPTR lock);
+BPTR DupLock(BPTR lock);
+LONG NameFromLock(BPTR lock, STRPTR buffer, LONG length);  // DOSTRUE when it fits
+LONG Examine(BPTR lock, FileInfoBlock* fib);
+LONG ExamineFH(BPTR file, FileInfoBlock* fib);
+BPTR CurrentDir(BPTR lock);  // not a lock on the process: the cwd is the Linux one
+LONG DeleteFile(CONST_STRPTR name);
+
+// Paths.
+BOOL AddPart(STRPTR dirName, CONST_STRPTR fileName, ULONG size);
+STRPTR FilePart(CONST_STRPTR path);
+STRPTR PathPart(CONST_STRPTR path);
+
+// The Linux path of an AmigaDOS path (assigns resolved); FALSE when it does not fit.
+BOOL ResolvePath(CONST_STRPTR amigaPath, STRPTR linuxPath, ULONG size);
+
+// Assigns. PROGDIR: is set by the start-up code (and by tests).
+void SetProgramDrawer(CONST_STRPTR linuxDrawer);
+// The Linux folder of an assign name such as "T" or "ENVARC" (empty when unknown);
+// T: and ENV: are made on first use.
+const char* AssignFolder(CONST_STRPTR assignName);
+
+// Command line.
+struct CSource {
+    STRPTR CS_Buffer = nullptr;
+    LONG CS_Length = 0;
+    LONG CS_CurChr = 0;
+};
+
+struct RDArgsPrivate;
+
+struct RDArgs {
+    CSource RDA_Source;
+    RDArgsPrivate* RDA_Private = nullptr;
+};
+
+// The program's arguments for ReadArgs, set by the start-up code.
+void SetProgramArguments(int argc, const char* const* argv);
+RDArgs* ReadArgs(CONST_STRPTR argTemplate, IPTR* array, RDArgs* args);
+void FreeArgs(RDArgs* args);
+
+// Patterns: #? any text, ? one character, (a|b) alternatives, ~ not, [a-z] ranges.
+LONG ParsePatternNoCase(CONST_STRPTR source, STRPTR dest, LONG destLength);  // 1 wild, 0 plain, -1 error
+BOOL MatchPatternNoCase(CONST_STRPTR pattern, CONST_STRPTR string);
