@@ -3,7 +3,6 @@
 #pragma once
 
 #include <exec/types.h>
-
 #include <functional>
 #include <string>
 
@@ -38,8 +37,8 @@ constexpr ULONG SIGBREAKB_CTRL_C = 12;
 constexpr ULONG SIGBREAKB_CTRL_D = 13;
 constexpr ULONG SIGBREAKB_CTRL_E = 14;
 constexpr ULONG SIGBREAKB_CTRL_F = 15;
-constexpr ULONG SIGBREAKF_CTRL_C = 1UL << SIGBREAKB_CTRL_C;  // 0x1000
-constexpr ULONG SIGBREAKF_CTRL_D = 1UL << SIGBREAKB_CTRL_D;  // 0x2000
+constexpr ULONG SIGBREAKF_CTRL_C = 1UL << SIGBREAKB_CTRL_C; // 0x1000
+constexpr ULONG SIGBREAKF_CTRL_D = 1UL << SIGBREAKB_CTRL_D; // 0x2000
 constexpr ULONG SIGBREAKF_CTRL_E = 1UL << SIGBREAKB_CTRL_E;
 constexpr ULONG SIGBREAKF_CTRL_F = 1UL << SIGBREAKB_CTRL_F;
 
@@ -52,12 +51,12 @@ struct Task {
     TaskPrivate* tc_Private = nullptr;
 };
 
-Task* FindTask(CONST_STRPTR name);  // NULL: the caller's own task
-BYTE AllocSignal(BYTE signalNum);    // -1: any free bit (16..31); result -1 when none is free
+Task* FindTask(CONST_STRPTR name); // NULL: the caller's own task
+BYTE AllocSignal(BYTE signalNum);  // -1: any free bit (16..31); result -1 when none is free
 void FreeSignal(BYTE signalNum);
 void Signal(Task* task, ULONG signalSet);
-ULONG Wait(ULONG signalSet);  // returns the awaited signals that arrived, and clears them
-ULONG SetSignal(ULONG newSignals, ULONG signalSet);  // returns the old signals
+ULONG Wait(ULONG signalSet); // returns the awaited signals that arrived, and clears them
+ULONG SetSignal(ULONG newSignals, ULONG signalSet); // returns the old signals
 
 // A thread that is a task from its first instruction: the task record exists when
 // CreateTaskThread returns, so others can signal it at once.
@@ -66,16 +65,23 @@ Task* CreateTaskThread(CONST_STRPTR name, void (*entry)(void* arg), void* arg);
 void JoinTaskThread(Task* task);
 
 // Lets a task's Wait run another loop (the GUI's) in place of sleeping. Block must
-// return once ready() is true; Wake may be called from any thread.
+// return once ready() is true; Wake may be called from any thread. Wake is called
+// with the task's signal lock held, so it must only post a wake-up and never call
+// back into exec; after SetTaskWaiter(task, NULL) returns, no Wake is running.
 struct TaskWaiter {
     virtual ~TaskWaiter() = default;
     virtual void Block(const std::function<bool()>& ready) = 0;
     virtual void Wake() = 0;
 };
-void SetTaskWaiter(Task* task, TaskWaiter* waiter);  // NULL restores the plain wait
+void SetTaskWaiter(Task* task, TaskWaiter* waiter); // NULL restores the plain wait
+
+// SIGINT and SIGTERM of the process arrive at `task` as CTRL-C from then on; NULL
+// gives both signals back their default action.
+void ExecBreakSignalsToTask(Task* task);
 
 // ---- Message ports ---------------------------------------------------------
 constexpr UBYTE NT_MESSAGE = 5;
+constexpr UBYTE NT_FREEMSG = 6;
 constexpr UBYTE NT_REPLYMSG = 7;
 constexpr UBYTE NT_MSGPORT = 4;
 
@@ -97,12 +103,12 @@ struct MsgPort {
     MsgPortPrivate* mp_Private = nullptr;
 };
 
-MsgPort* CreateMsgPort();  // signals the creating task on arrival
+MsgPort* CreateMsgPort(); // signals the creating task on arrival
 void DeleteMsgPort(MsgPort* port);
 void PutMsg(MsgPort* port, Message* message);
 Message* GetMsg(MsgPort* port);
 void ReplyMsg(Message* message);
-Message* WaitPort(MsgPort* port);  // the first message, left on the port
+Message* WaitPort(MsgPort* port); // the first message, left on the port
 
 // ---- IO requests and devices -----------------------------------------------
 constexpr UWORD CMD_INVALID = 0;
@@ -147,32 +153,37 @@ struct DeviceDriver {
     virtual void AbortIO(IORequest* io) = 0;
 };
 void AddDeviceDriver(CONST_STRPTR name, DeviceDriver* driver);
-void ReplyIORequest(IORequest* io);  // a driver's completion of a request
+void ReplyIORequest(IORequest* io); // a driver's completion of a request
 
+// The request is cleared and never smaller than the largest request of the layer's
+// devices, so a size counted for the platform's 32-bit records (40 bytes for a timer
+// request) still holds a whole request here. NULL without a port.
 IORequest* CreateIORequest(MsgPort* port, ULONG size);
 void DeleteIORequest(IORequest* io);
-BYTE OpenDevice(CONST_STRPTR name, ULONG unit, IORequest* io, ULONG flags);  // 0 = opened
+BYTE OpenDevice(CONST_STRPTR name, ULONG unit, IORequest* io, ULONG flags); // 0 = opened
 void CloseDevice(IORequest* io);
 void SendIO(IORequest* io);
 BYTE DoIO(IORequest* io);
-IORequest* CheckIO(IORequest* io);  // the request when it is complete, else NULL
-BYTE WaitIO(IORequest* io);         // waits, removes the reply from the port, io_Error
+IORequest* CheckIO(IORequest* io); // the request when it is complete, else NULL
+BYTE WaitIO(IORequest* io);        // waits, removes the reply from the port, io_Error
 void AbortIO(IORequest* io);
 
 // ---- Memory ----------------------------------------------------------------
 constexpr ULONG MEMF_ANY = 0;
 constexpr ULONG MEMF_PUBLIC = 1UL << 0;
-constexpr ULONG MEMF_CLEAR = 1UL << 16;  // 0x10000
+constexpr ULONG MEMF_CLEAR = 1UL << 16; // 0x10000
 
 APTR CreatePool(ULONG requirements, ULONG puddleSize, ULONG threshSize);
-void DeletePool(APTR pool);   // frees every block of the pool
-void FlushPool(APTR pool);    // frees every block and keeps the pool usable
+void DeletePool(APTR pool); // frees every block of the pool
+void FlushPool(APTR pool);  // frees every block and keeps the pool usable
 APTR AllocPooled(APTR pool, ULONG size);
 void FreePooled(APTR pool, APTR memory, ULONG size);
 APTR AllocVecPooled(APTR pool, ULONG size);
 void FreeVecPooled(APTR pool, APTR memory);
 APTR AllocVec(ULONG size, ULONG requirements);
 void FreeVec(APTR memory);
+// For tests: how many pool blocks are allocated now, over all pools.
+std::size_t ExecPooledBlocksInUse();
 
 // ---- Libraries -------------------------------------------------------------
 struct Library {
@@ -187,8 +198,13 @@ struct Library {
 Library* OpenLibrary(CONST_STRPTR name, ULONG version);
 void CloseLibrary(Library* library);
 
-// For tests: make a library missing (version < 0) or report another version;
-// ExecResetLibraries restores the layer's own table.
+// A device's record; the driver behind it is exec's business.
+struct Device {
+    Library dd_Library;
+};
+
+// For tests: make a library or a device missing (version < 0) or report another
+// version; ExecResetLibraries restores the layer's own table.
 void ExecSetLibraryVersion(CONST_STRPTR name, LONG version);
 void ExecResetLibraries();
 
@@ -198,5 +214,7 @@ void ExecResetLibraries();
 void KPrintF(CONST_STRPTR format, ...) __attribute__((format(printf, 1, 2)));
 // For tests: collect what is printed from now on (also still written out).
 void DebugCaptureStart();
-std::string DebugCaptureTake();  // what was printed since the start; capture goes on
+std::string DebugCaptureTake(); // what was printed since the start; capture goes on
 void DebugCaptureStop();
+// For tests: the next print reads HARMOREL_DEBUG (and the default place) again.
+void DebugOutputReopen();

@@ -25,8 +25,7 @@ constexpr BOOL TRUE = 1;
 constexpr BOOL FALSE = 0;
 
 // Any argument of a variadic method or tag call becomes one pointer-sized slot.
-template <typename T>
-constexpr IPTR ToIPTR(T value)
+template <typename T> constexpr IPTR ToIPTR(T value)
 {
     if constexpr (std::is_pointer_v<T> || std::is_null_pointer_v<T>) {
         return reinterpret_cast<IPTR>(value);

@@ -1,0 +1,186 @@
+// Memory pools and AllocVec. A pool is a list of blocks taken from the C heap as
+// they are asked for: puddle and threshold sizes only tell the platform how to
+// group small blocks, which the C heap does well enough on its own.
+#include "exec_private.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <mutex>
+#include <new>
+
+namespace {
+
+struct Pool;
+
+// Precedes every pooled block; 32 bytes, so the caller's memory keeps the heap's
+// 16-byte alignment.
+struct BlockHeader {
+    BlockHeader* prev;
+    BlockHeader* next;
+    Pool* pool; // NULL once freed: a second free of the block is ignored
+    std::size_t size;
+};
+static_assert(sizeof(BlockHeader) % alignof(std::max_align_t) == 0);
+
+struct Pool {
+    // Pools serve one task at a time; the lock only keeps a stray second user safe.
+    std::mutex lock;
+    ULONG requirements = 0;
+    BlockHeader* blocks = nullptr;
+};
+
+struct VecHeader {
+    std::size_t size;
+    std::size_t magic;
+};
+static_assert(sizeof(VecHeader) % alignof(std::max_align_t) == 0);
+constexpr std::size_t kVecMagic = 0x48524C56; // "HRLV"
+
+std::atomic<std::size_t> pooledBlocks{0};
+
+// NULL when the heap refuses, as the platform answers; never throws.
+void* TakeMemory(std::size_t size, ULONG requirements)
+{
+    return (requirements & MEMF_CLEAR) != 0 ? std::calloc(1, size) : std::malloc(size);
+}
+
+BlockHeader* HeaderOf(APTR memory)
+{
+    return reinterpret_cast<BlockHeader*>(static_cast<char*>(memory) - sizeof(BlockHeader));
+}
+
+// Detaches every block of the pool and gives it back to the heap.
+void FreeAllBlocks(Pool* pool)
+{
+    BlockHeader* block;
+    {
+        std::lock_guard guard(pool->lock);
+        block = pool->blocks;
+        pool->blocks = nullptr;
+    }
+    while (block != nullptr) {
+        BlockHeader* next = block->next;
+        block->pool = nullptr;
+        std::free(block);
+        pooledBlocks.fetch_sub(1, std::memory_order_relaxed);
+        block = next;
+    }
+}
+
+} // namespace
+
+APTR CreatePool(ULONG requirements, ULONG puddleSize, ULONG threshSize)
+{
+    auto* pool = new (std::nothrow) Pool;
+    if (pool != nullptr) {
+        pool->requirements = requirements;
+    }
+    return pool;
+}
+
+void DeletePool(APTR pool)
+{
+    if (pool == nullptr) {
+        return;
+    }
+    FreeAllBlocks(static_cast<Pool*>(pool));
+    delete static_cast<Pool*>(pool);
+}
+
+void FlushPool(APTR pool)
+{
+    if (pool != nullptr) {
+        FreeAllBlocks(static_cast<Pool*>(pool));
+    }
+}
+
+APTR AllocPooled(APTR poolHandle, ULONG size)
+{
+    if (poolHandle == nullptr || size == 0) {
+        return nullptr;
+    }
+    auto* pool = static_cast<Pool*>(poolHandle);
+    auto* block =
+        static_cast<BlockHeader*>(TakeMemory(sizeof(BlockHeader) + size, pool->requirements));
+    if (block == nullptr) {
+        return nullptr;
+    }
+    block->prev = nullptr;
+    block->pool = pool;
+    block->size = size;
+    {
+        std::lock_guard guard(pool->lock);
+        block->next = pool->blocks;
+        if (pool->blocks != nullptr) {
+            pool->blocks->prev = block;
+        }
+        pool->blocks = block;
+    }
+    pooledBlocks.fetch_add(1, std::memory_order_relaxed);
+    return block + 1;
+}
+
+void FreePooled(APTR poolHandle, APTR memory, ULONG size)
+{
+    if (poolHandle == nullptr || memory == nullptr) {
+        return;
+    }
+    auto* pool = static_cast<Pool*>(poolHandle);
+    BlockHeader* block = HeaderOf(memory);
+    {
+        std::lock_guard guard(pool->lock);
+        if (block->pool != pool) {
+            return; // not a live block of this pool
+        }
+        (block->prev != nullptr ? block->prev->next : pool->blocks) = block->next;
+        if (block->next != nullptr) {
+            block->next->prev = block->prev;
+        }
+        block->pool = nullptr;
+    }
+    std::free(block);
+    pooledBlocks.fetch_sub(1, std::memory_order_relaxed);
+}
+
+// Every pooled block knows its size here, so the Vec forms are the plain ones.
+APTR AllocVecPooled(APTR pool, ULONG size)
+{
+    return AllocPooled(pool, size);
+}
+
+void FreeVecPooled(APTR pool, APTR memory)
+{
+    FreePooled(pool, memory, 0);
+}
+
+APTR AllocVec(ULONG size, ULONG requirements)
+{
+    if (size == 0) {
+        return nullptr;
+    }
+    auto* header = static_cast<VecHeader*>(TakeMemory(sizeof(VecHeader) + size, requirements));
+    if (header == nullptr) {
+        return nullptr;
+    }
+    header->size = size;
+    header->magic = kVecMagic;
+    return header + 1;
+}
+
+void FreeVec(APTR memory)
+{
+    if (memory == nullptr) {
+        return;
+    }
+    VecHeader* header = static_cast<VecHeader*>(memory) - 1;
+    if (header->magic != kVecMagic) {
+        return; // not from AllocVec, or freed before
+    }
+    header->magic = 0;
+    std::free(header);
+}
+
+std::size_t ExecPooledBlocksInUse()
+{
+    return pooledBlocks.load(std::memory_order_relaxed);
+}
