@@ -2,12 +2,11 @@
 // instance record per class of their chain, methods and attributes.
 #pragma once
 
+#include <array>
 #include <exec/exec.h>
 #include <utility/tagitem.h>
 
-#include <array>
-
-struct Object;  // opaque: an object is known by its pointer
+struct Object; // opaque: an object is known by its pointer
 struct IClass;
 using Class = IClass;
 
@@ -23,8 +22,8 @@ struct IClassPrivate;
 struct IClass {
     ClassDispatcher cl_Dispatcher = nullptr;
     IClass* cl_Super = nullptr;
-    CONST_STRPTR cl_ID = nullptr;  // public name, or NULL for a private class
-    ULONG cl_InstOffset = 0;       // where this class's record lies in an object
+    CONST_STRPTR cl_ID = nullptr; // public name, or NULL for a private class
+    ULONG cl_InstOffset = 0;      // where this class's record lies in an object
     ULONG cl_InstSize = 0;
     APTR cl_UserData = nullptr;
     ULONG cl_SubclassCount = 0;
@@ -33,7 +32,7 @@ struct IClass {
     IClassPrivate* cl_Private = nullptr;
 };
 
-constexpr ULONG CLF_INLIST = 1;  // public class, found by name
+constexpr ULONG CLF_INLIST = 1; // public class, found by name
 
 // Methods of the root class.
 constexpr IPTR OM_Dummy = 0x100;
@@ -50,21 +49,26 @@ constexpr IPTR OM_REMMEMBER = 0x10A;
 
 struct GadgetInfo;
 
-struct opSet {  // OM_NEW, OM_SET
+struct opSet { // OM_NEW, OM_SET
     IPTR MethodID;
     TagItem* ops_AttrList;
     GadgetInfo* ops_GInfo;
 };
 
-struct opGet {  // OM_GET
+struct opGet { // OM_GET
     IPTR MethodID;
     IPTR opg_AttrID;
     IPTR* opg_Storage;
 };
 
-struct opMember {  // OM_ADDMEMBER, OM_REMMEMBER
+struct opMember { // OM_ADDMEMBER, OM_REMMEMBER
     IPTR MethodID;
     Object* opam_Object;
+};
+
+struct opAddTail { // OM_ADDTAIL: the root class links the object into this list
+    IPTR MethodID;
+    MinList* opat_List;
 };
 
 constexpr CONST_STRPTR ROOTCLASS = "rootclass";
@@ -72,11 +76,17 @@ constexpr CONST_STRPTR ROOTCLASS = "rootclass";
 // Classes. A superclass is given by pointer or, when that is NULL, by public name.
 Class* MakeClass(CONST_STRPTR classID, CONST_STRPTR superClassID, Class* superClassPtr,
                  ULONG instanceSize, ULONG flags);
-void AddClass(Class* cl);          // makes a class with a name public
-BOOL FreeClass(Class* cl);         // FALSE while objects or subclasses exist
-Class* FindClass(CONST_STRPTR classID);  // a public class by name, or NULL
+void AddClass(Class* cl);               // makes a class with a name public
+BOOL FreeClass(Class* cl);              // FALSE while objects or subclasses exist
+Class* FindClass(CONST_STRPTR classID); // a public class by name, or NULL
 
 // Objects. A call on a NULL object does nothing and returns 0.
+//
+// OM_NEW travels down the chain with the true class in place of the object (the
+// root class needs it to know the size to allocate); the root class answers the new
+// object, with every class's record cleared, and each class on the way back up fills
+// its own record. A class that refuses after its superclass made the object sends
+// OM_DISPOSE to it (CoerceMethod or DoSuperMethod) and answers 0.
 Object* NewObjectA(Class* cl, CONST_STRPTR classID, TagItem* tags);
 void DisposeObject(Object* obj);
 IPTR DoMethodA(Object* obj, Msg msg);
@@ -84,49 +94,64 @@ IPTR DoSuperMethodA(Class* cl, Object* obj, Msg msg);
 IPTR CoerceMethodA(Class* cl, Object* obj, Msg msg);
 ULONG SetAttrsA(Object* obj, TagItem* tags);
 ULONG GetAttr(IPTR attrID, Object* obj, IPTR* storage);
-Object* NextObject(Object** objectPtrPtr);  // walks a list the owning class gives out
-Class* OCLASS(Object* obj);                 // the true class of an object
-APTR INST_DATA(Class* cl, Object* obj);     // the record of class `cl` in `obj`
 
-template <typename Data>
-Data* InstData(Class* cl, Object* obj)
+// Member lists. Every object can stand in one list at a time: OM_ADDTAIL links it at
+// the end of a list (out of any list it was in), OM_REMOVE takes it out, and disposal
+// takes it out too. A class that keeps members (a group) makes the list with
+// InitObjectList and gives it out as a MinList*; a walk reads it with NextObject:
+//
+//     MinList* list = ...;  // from the owning class, such as MUIA_Group_ChildList
+//     Object* cursor = reinterpret_cast<Object*>(list->mlh_Head);
+//     while (Object* member = NextObject(&cursor)) { ... }
+//
+// The cursor is opaque; it already points past the member NextObject answered, so
+// that member may be removed during the walk.
+void InitObjectList(MinList* list);
+Object* NextObject(Object** objectPtrPtr); // the next member, or NULL at the end
+Class* OCLASS(Object* obj);                // the true class of an object
+APTR INST_DATA(Class* cl, Object* obj);    // the record of class `cl` in `obj`
+
+template <typename Data> Data* InstData(Class* cl, Object* obj)
 {
     return static_cast<Data*>(INST_DATA(cl, obj));
 }
 
 // Variadic forms: every argument becomes one pointer-sized slot.
-template <typename... Args>
-IPTR DoMethod(Object* obj, IPTR methodID, Args... args)
+template <typename... Args> IPTR DoMethod(Object* obj, IPTR methodID, Args... args)
 {
     IPTR msg[] = {methodID, ToIPTR(args)...};
     return DoMethodA(obj, reinterpret_cast<Msg>(msg));
 }
 
-template <typename... Args>
-IPTR DoSuperMethod(Class* cl, Object* obj, IPTR methodID, Args... args)
+template <typename... Args> IPTR DoSuperMethod(Class* cl, Object* obj, IPTR methodID, Args... args)
 {
     IPTR msg[] = {methodID, ToIPTR(args)...};
     return DoSuperMethodA(cl, obj, reinterpret_cast<Msg>(msg));
 }
 
-template <typename... Args>
-IPTR CoerceMethod(Class* cl, Object* obj, IPTR methodID, Args... args)
+template <typename... Args> IPTR CoerceMethod(Class* cl, Object* obj, IPTR methodID, Args... args)
 {
     IPTR msg[] = {methodID, ToIPTR(args)...};
     return CoerceMethodA(cl, obj, reinterpret_cast<Msg>(msg));
 }
 
 // Tag calls: pairs of tag and value, the caller ends them with TAG_DONE.
-template <typename... Args>
-Object* NewObject(Class* cl, CONST_STRPTR classID, Args... tags)
+template <typename... Args> Object* NewObject(Class* cl, CONST_STRPTR classID, Args... tags)
 {
     IPTR list[] = {ToIPTR(tags)..., TAG_DONE, 0};
     return NewObjectA(cl, classID, reinterpret_cast<TagItem*>(list));
 }
 
-template <typename... Args>
-ULONG SetAttrs(Object* obj, Args... tags)
+template <typename... Args> ULONG SetAttrs(Object* obj, Args... tags)
 {
     IPTR list[] = {ToIPTR(tags)..., TAG_DONE, 0};
     return SetAttrsA(obj, reinterpret_cast<TagItem*>(list));
 }
+
+// For the layer's class loaders: a class is in use while objects of it or classes
+// made on top of it exist. The hook runs when a class stops being in use, after the
+// object's memory is freed and only once the outermost intuition call of that task
+// has returned, so it may unload the code of the class's dispatcher.
+using ClassUnusedHook = void (*)(Class* cl);
+void SetClassUnusedHook(Class* cl, ClassUnusedHook hook); // NULL removes it
+BOOL ClassInUse(Class* cl);
