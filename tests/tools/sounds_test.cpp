@@ -152,8 +152,11 @@ TEST(SoundTool, WritesTheSameFilesEveryTime)
         std::filesystem::temp_directory_path() / ("harmorel-sounds-" + std::to_string(getpid()));
     const std::string command =
         std::string("'") + HARMOREL_SOUNDS_TOOL + "' '" + folder.string() + "'";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    const int status = std::system(command.c_str());
+    EXPECT_EQ(status, 0) << command;
     for (const auto& entry : std::filesystem::directory_iterator(defaultSounds())) {
+        if (status != 0)
+            break;
         const auto again = folder / entry.path().filename();
         EXPECT_TRUE(contents(entry.path()) == contents(again)) << entry.path().filename();
     }
