@@ -114,7 +114,7 @@ Stereo copperCymbal()
         {{3130, 0.12, 0.9}, {4410, 0.12, 0.7}, {5870, 0.1, 0.5}, {7650, 0.08, 0.35}}};
     Stereo out(1.9);
     ring(out, partials.data(), partials.size(), 0.4);
-    std::array<Biquad, 2> metalFilter = {Biquad::highPass(4500), Biquad::highPass(4500)};
+    Biquad metalFilter = Biquad::highPass(4500);
     std::array<Biquad, 2> airFilter = {Biquad::highPass(7000), Biquad::highPass(7000)};
     std::array<Noise, 2> air = {Noise(0xC0FFE001), Noise(0xC0FFE002)};
     for (std::size_t i = 0; i < out.frames(); ++i) {
@@ -123,11 +123,10 @@ Stereo copperCymbal()
         for (const double hz : squares)
             metal += std::fmod(hz * t, 1.0) < 0.5 ? 1.0 : -1.0;
         metal /= squares.size();
-        const double body = decay(t, 0.55, 0.001), hiss = decay(t, 0.3, 0.001);
-        out.left[i] +=
-            metalFilter[0].process(metal) * body + 0.3 * airFilter[0].process(air[0].next()) * hiss;
-        out.right[i] +=
-            metalFilter[1].process(metal) * body + 0.3 * airFilter[1].process(air[1].next()) * hiss;
+        const double clang = metalFilter.process(metal) * decay(t, 0.55, 0.001);
+        const double hiss = 0.3 * decay(t, 0.3, 0.001);
+        out.left[i] += clang + hiss * airFilter[0].process(air[0].next());
+        out.right[i] += clang + hiss * airFilter[1].process(air[1].next());
     }
     return out;
 }
