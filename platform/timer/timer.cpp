@@ -107,8 +107,10 @@ void TimerDevice::Run()
             continue;
         }
         auto first = pending.begin();
-        if (first->first > Clock::now()) {
-            changed.wait_until(guard, first->first);
+        // A copy: an abort may take the entry away while the thread sleeps.
+        Clock::time_point due = first->first;
+        if (due > Clock::now()) {
+            changed.wait_until(guard, due);
             continue;
         }
         timerequest* request = first->second;

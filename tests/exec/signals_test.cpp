@@ -1,0 +1,227 @@
+#include "partner_task.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <mutex>
+#include <set>
+#include <thread>
+
+namespace {
+
+constexpr ULONG kAllSignals = 0xFFFFFFFFUL;
+
+// Each test starts with no signal pending in the test's task.
+class SignalsTest : public ::testing::Test {
+protected:
+    void SetUp() override { SetSignal(0, kAllSignals); }
+    void TearDown() override { SetSignal(0, kAllSignals); }
+};
+
+TEST_F(SignalsTest, FindTaskGivesEachThreadItsOwnTask)
+{
+    Task* self = FindTask(nullptr);
+    ASSERT_NE(self, nullptr);
+    EXPECT_EQ(FindTask(nullptr), self);
+    Task* seen = nullptr;
+    PartnerTask partner([&] { seen = FindTask(nullptr); }, "Findme");
+    EXPECT_EQ(FindTask("Findme"), partner.task());
+    partner.Join();
+    EXPECT_NE(seen, nullptr);
+    EXPECT_NE(seen, self);
+    EXPECT_EQ(FindTask("Findme"), nullptr);
+}
+
+struct BreakCase {
+    const char* name;
+    ULONG sent;
+};
+
+class BreakBetweenTasks : public SignalsTest, public ::testing::WithParamInterface<BreakCase> {};
+
+// A partner waits for CTRL-C or CTRL-D and answers with what it got, the way a
+// player's process is stopped.
+TEST_P(BreakBetweenTasks, PartnerReceivesExactlyWhatWasSent)
+{
+    const BreakCase& c = GetParam();
+    Task* self = FindTask(nullptr);
+    std::atomic<ULONG> got{0};
+    PartnerTask partner([&] {
+        got = Wait(SIGBREAKF_CTRL_C | SIGBREAKF_CTRL_D);
+        Signal(self, SIGBREAKF_CTRL_F);
+    });
+    Signal(partner.task(), c.sent);
+    EXPECT_EQ(Wait(SIGBREAKF_CTRL_F), SIGBREAKF_CTRL_F) << c.name;
+    partner.Join();
+    EXPECT_EQ(got.load(), c.sent) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Breaks, BreakBetweenTasks,
+    ::testing::Values(BreakCase{"CtrlC", SIGBREAKF_CTRL_C}, BreakCase{"CtrlD", SIGBREAKF_CTRL_D},
+                      BreakCase{"CtrlCAndD", SIGBREAKF_CTRL_C | SIGBREAKF_CTRL_D}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SignalsTest, BreakSignalsHaveThePlatformsBits)
+{
+    EXPECT_EQ(SIGBREAKF_CTRL_C, 0x1000U);
+    EXPECT_EQ(SIGBREAKF_CTRL_D, 0x2000U);
+}
+
+TEST_F(SignalsTest, WaitReturnsOnlyAwaitedSignalsAndLeavesOthersPending)
+{
+    Task* self = FindTask(nullptr);
+    Signal(self, SIGBREAKF_CTRL_C | SIGBREAKF_CTRL_D | SIGBREAKF_CTRL_E);
+    EXPECT_EQ(Wait(SIGBREAKF_CTRL_C), SIGBREAKF_CTRL_C);
+    EXPECT_EQ(SetSignal(0, 0), SIGBREAKF_CTRL_D | SIGBREAKF_CTRL_E);
+    EXPECT_EQ(Wait(SIGBREAKF_CTRL_D | SIGBREAKF_CTRL_F), SIGBREAKF_CTRL_D);
+    EXPECT_EQ(SetSignal(0, 0), SIGBREAKF_CTRL_E);
+}
+
+TEST_F(SignalsTest, WaitSleepsUntilAnAwaitedSignalArrives)
+{
+    Task* self = FindTask(nullptr);
+    PartnerTask partner([&] {
+        Signal(self, SIGBREAKF_CTRL_E); // not awaited: must not end the wait
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        Signal(self, SIGBREAKF_CTRL_D);
+    });
+    EXPECT_EQ(Wait(SIGBREAKF_CTRL_C | SIGBREAKF_CTRL_D), SIGBREAKF_CTRL_D);
+    partner.Join();
+    EXPECT_EQ(SetSignal(0, 0), SIGBREAKF_CTRL_E);
+}
+
+TEST_F(SignalsTest, WaitForNothingReturnsAtOnce)
+{
+    EXPECT_EQ(Wait(0), 0U);
+}
+
+struct SetSignalCase {
+    const char* name;
+    ULONG before;
+    ULONG newSignals;
+    ULONG mask;
+    ULONG after;
+};
+
+TEST_F(SignalsTest, SetSignalChangesOnlyMaskedBitsAndReturnsTheOldOnes)
+{
+    const SetSignalCase cases[] = {
+        {"ReadOnly", 0x3000, 0, 0, 0x3000},
+        {"ClearOne", 0x3000, 0, 0x1000, 0x2000},
+        {"SetOne", 0x1000, 0x4000, 0x4000, 0x5000},
+        {"NewBitsOutsideMaskIgnored", 0x1000, 0xF000, 0x2000, 0x3000},
+        {"ClearAll", 0xF0000, 0, kAllSignals, 0},
+    };
+    for (const SetSignalCase& c : cases) {
+        SetSignal(c.before, kAllSignals);
+        EXPECT_EQ(SetSignal(c.newSignals, c.mask), c.before) << c.name;
+        EXPECT_EQ(SetSignal(0, 0), c.after) << c.name;
+    }
+}
+
+// Fresh tasks, so the test's own task keeps its bits.
+TEST_F(SignalsTest, AllocSignalHandsOutSixteenUserBitsThenFails)
+{
+    PartnerTask partner([] {
+        std::set<int> bits;
+        for (int i = 0; i < 16; ++i) {
+            int bit = AllocSignal(-1);
+            EXPECT_GE(bit, 16) << "allocation " << i;
+            EXPECT_LE(bit, 31) << "allocation " << i;
+            bits.insert(bit);
+        }
+        EXPECT_EQ(bits.size(), 16U);
+        EXPECT_EQ(AllocSignal(-1), -1) << "all bits taken";
+        EXPECT_EQ(CreateMsgPort(), nullptr) << "a port needs a free bit";
+        FreeSignal(20);
+        EXPECT_EQ(AllocSignal(-1), 20) << "a freed bit comes back";
+        FreeSignal(20);
+        EXPECT_EQ(AllocSignal(20), 20) << "asked by number";
+        EXPECT_EQ(AllocSignal(20), -1) << "taken twice";
+    });
+}
+
+TEST_F(SignalsTest, AllocSignalRefusesSystemAndInvalidBits)
+{
+    PartnerTask partner([] {
+        const BYTE refused[] = {0, 12, 13, 15, 32, 100, -2};
+        for (BYTE bit : refused) {
+            EXPECT_EQ(AllocSignal(bit), -1) << "bit " << int(bit);
+        }
+        FreeSignal(12); // the system's bits cannot be given away
+        EXPECT_EQ(AllocSignal(12), -1);
+    });
+}
+
+TEST_F(SignalsTest, AllocatedBitStartsClear)
+{
+    PartnerTask partner([] {
+        Signal(FindTask(nullptr), 1UL << 31);
+        EXPECT_EQ(AllocSignal(31), 31);
+        EXPECT_EQ(SetSignal(0, 0) & (1UL << 31), 0U);
+    });
+}
+
+// Stands in for the GUI's loop: Block polls ready() and sleeps until woken.
+class FakeWaiter : public TaskWaiter {
+public:
+    void Block(const std::function<bool()>& ready) override
+    {
+        ++blocks;
+        std::unique_lock guard(lock_);
+        while (!ready()) {
+            woken_.wait_for(guard, std::chrono::milliseconds(200));
+        }
+    }
+    void Wake() override
+    {
+        ++wakes;
+        woken_.notify_all();
+    }
+    std::atomic<int> blocks{0};
+    std::atomic<int> wakes{0};
+
+private:
+    std::mutex lock_;
+    std::condition_variable woken_;
+};
+
+TEST_F(SignalsTest, WaitRunsTheTasksWaiter)
+{
+    Task* self = FindTask(nullptr);
+    FakeWaiter waiter;
+    SetTaskWaiter(self, &waiter);
+    PartnerTask partner([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        Signal(self, SIGBREAKF_CTRL_C);
+    });
+    EXPECT_EQ(Wait(SIGBREAKF_CTRL_C), SIGBREAKF_CTRL_C);
+    partner.Join();
+    EXPECT_EQ(waiter.blocks.load(), 1);
+    EXPECT_GE(waiter.wakes.load(), 1);
+
+    // A signal already there needs no loop.
+    Signal(self, SIGBREAKF_CTRL_D);
+    EXPECT_EQ(Wait(SIGBREAKF_CTRL_D), SIGBREAKF_CTRL_D);
+    EXPECT_EQ(waiter.blocks.load(), 1);
+
+    SetTaskWaiter(self, nullptr);
+    int wakes = waiter.wakes.load();
+    Signal(self, SIGBREAKF_CTRL_E);
+    EXPECT_EQ(waiter.wakes.load(), wakes) << "a removed waiter is not woken";
+}
+
+TEST_F(SignalsTest, ProcessSignalsArriveAsCtrlC)
+{
+    ExecBreakSignalsToTask(FindTask(nullptr));
+    for (int signalNumber : {SIGINT, SIGTERM}) {
+        std::raise(signalNumber);
+        EXPECT_EQ(Wait(SIGBREAKF_CTRL_C), SIGBREAKF_CTRL_C) << "signal " << signalNumber;
+    }
+    ExecBreakSignalsToTask(nullptr);
+}
+
+} // namespace

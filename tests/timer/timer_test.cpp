@@ -1,0 +1,177 @@
+#include <chrono>
+#include <ctime>
+#include <gtest/gtest.h>
+#include <thread>
+#include <timer/timer.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+// The recorder's set-up: a port, a request of the platform's 40 bytes, timer.device.
+class TimerTest : public ::testing::TestWithParam<ULONG> {
+protected:
+    void SetUp() override
+    {
+        port = CreateMsgPort();
+        ASSERT_NE(port, nullptr);
+        request = reinterpret_cast<timerequest*>(CreateIORequest(port, 40));
+        ASSERT_NE(request, nullptr);
+        ASSERT_EQ(OpenDevice(TIMERNAME, GetParam(), &request->tr_node, 0), 0);
+    }
+    void TearDown() override
+    {
+        CloseDevice(&request->tr_node);
+        DeleteIORequest(&request->tr_node);
+        DeleteMsgPort(port);
+    }
+    void Send(timerequest* tr, ULONG secs, ULONG micro)
+    {
+        tr->tr_node.io_Command = TR_ADDREQUEST;
+        tr->tr_time.tv_secs = secs;
+        tr->tr_time.tv_micro = micro;
+        SendIO(&tr->tr_node);
+    }
+    ULONG PortSignal() const { return 1UL << port->mp_SigBit; }
+    static long Since(Clock::time_point start)
+    {
+        return std::chrono::duration_cast<milliseconds>(Clock::now() - start).count();
+    }
+
+    MsgPort* port = nullptr;
+    timerequest* request = nullptr;
+};
+
+TEST_P(TimerTest, RequestIsRepliedWhenItsTimeIsUp)
+{
+    Clock::time_point start = Clock::now();
+    Send(request, 0, 100000);
+    EXPECT_EQ(CheckIO(&request->tr_node), nullptr);
+    EXPECT_EQ(Wait(PortSignal()), PortSignal());
+    long elapsed = Since(start);
+    EXPECT_GE(elapsed, 90);
+    EXPECT_LT(elapsed, 2000);
+    EXPECT_EQ(CheckIO(&request->tr_node), &request->tr_node);
+    EXPECT_EQ(WaitIO(&request->tr_node), 0);
+    EXPECT_EQ(GetMsg(port), nullptr) << "WaitIO takes the reply off the port";
+}
+
+TEST_P(TimerTest, SecondsCount)
+{
+    Clock::time_point start = Clock::now();
+    Send(request, 1, 0);
+    EXPECT_EQ(WaitIO(&request->tr_node), 0);
+    long elapsed = Since(start);
+    EXPECT_GE(elapsed, 900);
+    EXPECT_LT(elapsed, 3000);
+}
+
+TEST_P(TimerTest, AbortIOOfAPendingRequestRepliesAtOnce)
+{
+    Clock::time_point start = Clock::now();
+    Send(request, 10, 0);
+    std::this_thread::sleep_for(milliseconds(10));
+    EXPECT_EQ(CheckIO(&request->tr_node), nullptr);
+    AbortIO(&request->tr_node);
+    EXPECT_EQ(WaitIO(&request->tr_node), IOERR_ABORTED);
+    EXPECT_LT(Since(start), 2000);
+    EXPECT_EQ(GetMsg(port), nullptr);
+}
+
+TEST_P(TimerTest, RepliesComeInOrderOfTheirTimes)
+{
+    timerequest* others[2] = {};
+    for (timerequest*& other : others) {
+        other = reinterpret_cast<timerequest*>(CreateIORequest(port, sizeof(timerequest)));
+        ASSERT_EQ(OpenDevice(TIMERNAME, GetParam(), &other->tr_node, 0), 0);
+    }
+    Send(request, 0, 150000);
+    Send(others[0], 0, 30000);
+    Send(others[1], 0, 90000);
+    timerequest* expected[] = {others[0], others[1], request};
+    for (timerequest* next : expected) {
+        Message* got = WaitPort(port);
+        EXPECT_EQ(got, &next->tr_node.io_Message);
+        GetMsg(port);
+    }
+    for (timerequest* other : others) {
+        CloseDevice(&other->tr_node);
+        DeleteIORequest(&other->tr_node);
+    }
+}
+
+// The recorder's clock: collect the completed request and send it again at once.
+TEST_P(TimerTest, RequestCanBeSentAgainAfterEachTick)
+{
+    Clock::time_point start = Clock::now();
+    Send(request, 0, 20000);
+    for (int tick = 0; tick < 5; ++tick) {
+        Wait(PortSignal());
+        ASSERT_NE(CheckIO(&request->tr_node), nullptr) << "tick " << tick;
+        WaitIO(&request->tr_node);
+        Send(request, 0, 20000);
+    }
+    EXPECT_GE(Since(start), 90);
+    AbortIO(&request->tr_node);
+    EXPECT_EQ(WaitIO(&request->tr_node), IOERR_ABORTED);
+}
+
+TEST_P(TimerTest, DoIOWaitsForTheTime)
+{
+    Clock::time_point start = Clock::now();
+    request->tr_node.io_Command = TR_ADDREQUEST;
+    request->tr_time = {0, 50000};
+    EXPECT_EQ(DoIO(&request->tr_node), 0);
+    EXPECT_GE(Since(start), 45);
+    EXPECT_EQ(GetMsg(port), nullptr);
+}
+
+TEST_P(TimerTest, GetSysTimeGivesTheTimeOfDay)
+{
+    request->tr_node.io_Command = TR_GETSYSTIME;
+    EXPECT_EQ(DoIO(&request->tr_node), 0);
+    long difference = static_cast<long>(request->tr_time.tv_secs) - std::time(nullptr);
+    EXPECT_LE(std::labs(difference), 1);
+    EXPECT_LT(request->tr_time.tv_micro, 1000000U);
+}
+
+TEST_P(TimerTest, UnknownCommandFails)
+{
+    request->tr_node.io_Command = CMD_WRITE;
+    EXPECT_EQ(DoIO(&request->tr_node), IOERR_NOCMD);
+}
+
+// Closing with a request still pending takes it back, so the timer never replies
+// into a request that is gone.
+TEST_P(TimerTest, CloseDeviceWithAPendingRequestIsSafe)
+{
+    Send(request, 0, 30000);
+    CloseDevice(&request->tr_node);
+    EXPECT_EQ(request->tr_node.io_Error, IOERR_ABORTED);
+    DeleteIORequest(&request->tr_node);
+    request = reinterpret_cast<timerequest*>(CreateIORequest(port, 40));
+    std::this_thread::sleep_for(milliseconds(60));
+    EXPECT_EQ(GetMsg(port), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Units, TimerTest, ::testing::Values(UNIT_MICROHZ, UNIT_VBLANK),
+                         [](const auto& info) {
+                             return info.param == UNIT_MICROHZ ? "MicroHz" : "VBlank";
+                         });
+
+TEST(TimerOpen, UnknownUnitAndMissingDeviceFail)
+{
+    MsgPort* port = CreateMsgPort();
+    IORequest* io = CreateIORequest(port, sizeof(timerequest));
+    EXPECT_EQ(OpenDevice(TIMERNAME, 5, io, 0), IOERR_OPENFAIL);
+    ExecSetLibraryVersion(TIMERNAME, -1);
+    EXPECT_EQ(OpenDevice(TIMERNAME, UNIT_VBLANK, io, 0), IOERR_OPENFAIL);
+    ExecResetLibraries();
+    EXPECT_EQ(OpenDevice(TIMERNAME, UNIT_VBLANK, io, 0), 0);
+    CloseDevice(io);
+    DeleteIORequest(io);
+    DeleteMsgPort(port);
+}
+
+} // namespace
