@@ -6,6 +6,17 @@
 
 #include <intuition/classes.h>
 
+// The entry points every class library exports with C linkage. The loader calls the
+// open entry once when it loads the library and the close entry once before it
+// unloads it; the library counts its opens and makes its class at the first one and
+// deletes it at the last close.
+using ClassLibOpenFunc = Library* (*)(); // the library's base; NULL refuses the open
+using ClassLibCloseFunc = void (*)();
+using MCCQueryFunc = IPTR (*)(LONG which); // 0: the class; other values: 0
+constexpr CONST_STRPTR kClassLibOpenEntry = "ClassLibOpen";
+constexpr CONST_STRPTR kClassLibCloseEntry = "ClassLibClose";
+constexpr CONST_STRPTR kMCCQueryEntry = "MCC_Query";
+
 // Takes one reference on the library `fileName` (such as "player.mcc") and answers
 // its class; NULL when the file is missing, has no MCC_Query, or refuses to open
 // (nothing then stays loaded).
@@ -14,3 +25,7 @@ Class* OpenClassLibrary(CONST_STRPTR fileName);
 void CloseClassLibrary(Class* cl);
 // Whether a library of this file name is loaded now (for tests).
 BOOL ClassLibraryLoaded(CONST_STRPTR fileName);
+
+// An object of the library's class, made with `tags`; the library stays loaded for
+// as long as the object exists. NULL when the library or the object cannot be made.
+Object* NewClassLibraryObject(CONST_STRPTR fileName, TagItem* tags);

@@ -106,7 +106,7 @@ IPTR Dispatcher(Class* cl, Object* obj, Msg msg)
     return DoSuperMethodA(cl, obj, msg);
 }
 
-class Chain : public ::testing::Test {
+class ObjectChain : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -139,7 +139,7 @@ protected:
     std::array<Class*, kLevels> classes{};
 };
 
-TEST_F(Chain, EachLevelHasItsOwnClearedRecord)
+TEST_F(ObjectChain, EachLevelHasItsOwnClearedRecord)
 {
     Object* obj = MakeTop();
     ASSERT_NE(obj, nullptr);
@@ -161,7 +161,7 @@ TEST_F(Chain, EachLevelHasItsOwnClearedRecord)
     EXPECT_EQ(trace, (std::vector<Call>{{2, OM_DISPOSE}, {1, OM_DISPOSE}, {0, OM_DISPOSE}}));
 }
 
-TEST_F(Chain, MethodsPassUpUntilAnswered)
+TEST_F(ObjectChain, MethodsPassUpUntilAnswered)
 {
     struct Case {
         const char* name;
@@ -191,7 +191,7 @@ TEST_F(Chain, MethodsPassUpUntilAnswered)
     DisposeObject(obj);
 }
 
-TEST_F(Chain, EachAttributeIsAnsweredByItsLevel)
+TEST_F(ObjectChain, EachAttributeIsAnsweredByItsLevel)
 {
     Object* obj = MakeTop();
     ASSERT_NE(obj, nullptr);
@@ -203,7 +203,7 @@ TEST_F(Chain, EachAttributeIsAnsweredByItsLevel)
     DisposeObject(obj);
 }
 
-TEST_F(Chain, UnansweredGetLeavesStorageAlone)
+TEST_F(ObjectChain, UnansweredGetLeavesStorageAlone)
 {
     Object* obj = MakeTop();
     ASSERT_NE(obj, nullptr);
@@ -215,7 +215,7 @@ TEST_F(Chain, UnansweredGetLeavesStorageAlone)
     DisposeObject(obj);
 }
 
-TEST_F(Chain, ObjectOfMiddleClassHasNoTopLevel)
+TEST_F(ObjectChain, ObjectOfMiddleClassHasNoTopLevel)
 {
     Object* obj = NewObject(classes[1], nullptr, kLevelAttr[1], 7, TAG_DONE);
     ASSERT_NE(obj, nullptr);
@@ -225,7 +225,7 @@ TEST_F(Chain, ObjectOfMiddleClassHasNoTopLevel)
     DisposeObject(obj);
 }
 
-TEST_F(Chain, RefusalAtAnyLevelDisposesWhatWasMade)
+TEST_F(ObjectChain, RefusalAtAnyLevelDisposesWhatWasMade)
 {
     for (int refusing = 0; refusing < kLevels; ++refusing) {
         trace.clear();
@@ -240,7 +240,7 @@ TEST_F(Chain, RefusalAtAnyLevelDisposesWhatWasMade)
     }
 }
 
-TEST_F(Chain, VariadicArgumentsArePointerSized)
+TEST_F(ObjectChain, VariadicArgumentsArePointerSized)
 {
     Object* obj = MakeTop();
     ASSERT_NE(obj, nullptr);

@@ -82,7 +82,7 @@ TEST(FreeClassRefused, WhileObjectsOrSubclassesExist)
     EXPECT_TRUE(FreeClass(cl));
 }
 
-TEST(NullCalls, DoNothingAndAnswerZero)
+TEST(NullObjectCalls, DoNothingAndAnswerZero)
 {
     Class* cl = MakeRootSubclass();
     ASSERT_NE(cl, nullptr);
@@ -147,7 +147,7 @@ IPTR DisposesOther(Class* cl, Object* obj, Msg msg)
     return DoSuperMethodA(cl, obj, msg);
 }
 
-TEST(UnusedHook, RunsOnceWhenTheLastObjectOrSubclassIsGone)
+TEST(ClassUnusedHook, RunsOnceWhenTheLastObjectOrSubclassIsGone)
 {
     unusedCalls.clear();
     inUseAtCall.clear();
@@ -176,7 +176,7 @@ TEST(UnusedHook, RunsOnceWhenTheLastObjectOrSubclassIsGone)
     EXPECT_TRUE(FreeClass(watched));
 }
 
-TEST(UnusedHook, WaitsForTheOutermostCall)
+TEST(ClassUnusedHook, WaitsForTheOutermostCall)
 {
     unusedCalls.clear();
     Class* watched = MakeRootSubclass();
@@ -199,7 +199,7 @@ TEST(UnusedHook, WaitsForTheOutermostCall)
     EXPECT_TRUE(FreeClass(watched));
 }
 
-TEST(Registry, SeveralTasksAtOnce)
+TEST(ClassRegistry, SeveralTasksAtOnce)
 {
     Class* shared = MakeRootSubclass("test.shared");
     ASSERT_NE(shared, nullptr);

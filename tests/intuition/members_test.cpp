@@ -47,7 +47,7 @@ IPTR GroupDispatcher(Class* cl, Object* obj, Msg msg)
     return DoSuperMethodA(cl, obj, msg);
 }
 
-class Members : public ::testing::Test {
+class MemberLists : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -87,7 +87,7 @@ protected:
     Class* memberClass = nullptr;
 };
 
-TEST_F(Members, WalkFollowsAddsAndRemovals)
+TEST_F(MemberLists, WalkFollowsAddsAndRemovals)
 {
     Object* group = NewObject(groupClass, nullptr, TAG_DONE);
     ASSERT_NE(group, nullptr);
@@ -117,7 +117,7 @@ TEST_F(Members, WalkFollowsAddsAndRemovals)
     EXPECT_EQ(memberClass->cl_ObjectCount, 0U);
 }
 
-TEST_F(Members, MoveBetweenGroups)
+TEST_F(MemberLists, MoveBetweenGroups)
 {
     Object* first = NewObject(groupClass, nullptr, TAG_DONE);
     Object* second = NewObject(groupClass, nullptr, TAG_DONE);
@@ -132,7 +132,7 @@ TEST_F(Members, MoveBetweenGroups)
     DisposeObject(second);
 }
 
-TEST_F(Members, AddToAListNeverMadeIsRefused)
+TEST_F(MemberLists, AddToAListNeverMadeIsRefused)
 {
     Object* member = NewMember();
     MinList unmade{};

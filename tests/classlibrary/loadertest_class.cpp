@@ -1,0 +1,52 @@
+// loadertest.mcc: a small class library built with the common packaging.
+#include "loadertest.h"
+
+#include <common/classlib.h>
+#include <utility/utility.h>
+
+namespace {
+
+struct Data {
+    IPTR value;
+};
+
+IPTR New(Class* cl, Object* obj, opSet* msg)
+{
+    auto* made = reinterpret_cast<Object*>(DoSuperMethodA(cl, obj, reinterpret_cast<Msg>(msg)));
+    if (made == nullptr) {
+        return 0;
+    }
+    InstData<Data>(cl, made)->value = GetTagData(MUIA_Loadertest_Value, 0, msg->ops_AttrList);
+    if (GetTagData(MUIA_Loadertest_Refuse, FALSE, msg->ops_AttrList)) {
+        CoerceMethod(cl, made, OM_DISPOSE);
+        return 0;
+    }
+    return reinterpret_cast<IPTR>(made);
+}
+
+IPTR Get(Class* cl, Object* obj, opGet* msg)
+{
+    if (msg->opg_AttrID == MUIA_Loadertest_Value) {
+        *msg->opg_Storage = InstData<Data>(cl, obj)->value;
+        return TRUE;
+    }
+    return DoSuperMethodA(cl, obj, reinterpret_cast<Msg>(msg));
+}
+
+IPTR Dispatcher(Class* cl, Object* obj, Msg msg)
+{
+    switch (msg->MethodID) {
+    case OM_NEW:
+        return New(cl, obj, reinterpret_cast<opSet*>(msg));
+    case OM_GET:
+        return Get(cl, obj, reinterpret_cast<opGet*>(msg));
+    case MUIM_Loadertest_Double:
+        return 2 * InstData<Data>(cl, obj)->value;
+    default:
+        return DoSuperMethodA(cl, obj, msg);
+    }
+}
+
+} // namespace
+
+const ClassLibraryInfo kClassLibraryInfo = {sizeof(Data), Dispatcher};
