@@ -1,0 +1,109 @@
+// The audio device: the one mixer and the backend that plays it, opened on first
+// use as HARMOREL_AUDIO says.
+#include <audio/backend.h>
+#include <cstdlib>
+#include <cstring>
+#include <exec/exec.h>
+#include <mutex>
+
+namespace {
+
+constexpr const char CAPTURE_PREFIX[] = "capture:";
+
+struct AudioDevice {
+    std::mutex lock; // opening and closing; never taken by the audio thread
+    AudioMixer mixer;
+    std::unique_ptr<AudioBackend> backend;
+};
+
+// Made once and never destroyed: streams and audio threads may still refer to it
+// while the program's static objects go.
+AudioDevice& TheDevice()
+{
+    static AudioDevice* device = new AudioDevice;
+    return *device;
+}
+
+std::unique_ptr<AudioBackend> OpenNull(AudioMixer* mixer)
+{
+    auto backend = MakeNullBackend();
+    backend->Open(mixer);
+    return backend;
+}
+
+std::unique_ptr<AudioBackend> OpenBackend(AudioMixer* mixer)
+{
+    const char* choice = std::getenv("HARMOREL_AUDIO");
+    if (!choice || !*choice) {
+        choice = "default";
+    }
+    if (std::strcmp(choice, "null") == 0) {
+        return OpenNull(mixer);
+    }
+    if (std::strncmp(choice, CAPTURE_PREFIX, sizeof(CAPTURE_PREFIX) - 1) == 0) {
+        const char* path = choice + sizeof(CAPTURE_PREFIX) - 1;
+        auto backend = MakeCaptureBackend(path);
+        if (backend->Open(mixer)) {
+            return backend;
+        }
+        KPrintF("Audio: cannot write the capture file %s, sound goes nowhere\n", path);
+        return OpenNull(mixer);
+    }
+    if (std::strcmp(choice, "default") != 0) {
+        KPrintF("Audio: unknown HARMOREL_AUDIO \"%s\", using the sound card\n", choice);
+    }
+    auto backend = MakeSdlBackend();
+    if (backend->Open(mixer)) {
+        return backend;
+    }
+    KPrintF("Audio: no sound card could be opened, sound goes nowhere\n");
+    return OpenNull(mixer);
+}
+
+void ShutdownAtExit()
+{
+    AudioDeviceShutdown();
+}
+
+AudioMixer& OpenDevice()
+{
+    AudioDevice& device = TheDevice();
+    std::lock_guard<std::mutex> guard(device.lock);
+    if (!device.backend) {
+        static std::once_flag atExit;
+        std::call_once(atExit, [] { std::atexit(ShutdownAtExit); });
+        device.backend = OpenBackend(&device.mixer);
+    }
+    return device.mixer;
+}
+
+} // namespace
+
+AudioStream* AudioStreamStart(const AudioStreamDesc& desc)
+{
+    return OpenDevice().Add(desc);
+}
+
+void AudioStreamStop(AudioStream* stream)
+{
+    TheDevice().mixer.Remove(stream);
+}
+
+const char* AudioDeviceBackend()
+{
+    OpenDevice();
+    AudioDevice& device = TheDevice();
+    std::lock_guard<std::mutex> guard(device.lock);
+    return device.backend ? device.backend->Name() : "null";
+}
+
+void AudioDeviceShutdown()
+{
+    AudioDevice& device = TheDevice();
+    std::lock_guard<std::mutex> guard(device.lock);
+    if (device.backend) {
+        device.backend->Close();
+        device.backend.reset();
+    }
+    device.mixer.EndAll();
+}

@@ -1,0 +1,204 @@
+#include <audio/stream.h>
+#include <cmath>
+#include <cstring>
+#include <samplerate.h>
+
+namespace {
+
+constexpr ULONG MAX_CHANNELS = 16;
+constexpr ULONG MIN_RATE = 1000;
+constexpr ULONG MAX_RATE = 384000;
+// Source frames handed to the converter at a time.
+constexpr ULONG CONVERTER_INPUT = 1024;
+
+template <ULONG Bytes> inline float SampleAt(const UBYTE* p)
+{
+    if constexpr (Bytes == 1) {
+        return static_cast<float>(static_cast<BYTE>(p[0])) * (1.0f / 128.0f);
+    } else if constexpr (Bytes == 2) {
+        return static_cast<float>(static_cast<WORD>((p[0] << 8) | p[1])) * (1.0f / 32768.0f);
+    } else if constexpr (Bytes == 3) {
+        ULONG v = (ULONG(p[0]) << 24) | (ULONG(p[1]) << 16) | (ULONG(p[2]) << 8);
+        return static_cast<float>(static_cast<LONG>(v)) * (1.0f / 2147483648.0f);
+    } else {
+        ULONG v = (ULONG(p[0]) << 24) | (ULONG(p[1]) << 16) | (ULONG(p[2]) << 8) | p[3];
+        return static_cast<float>(static_cast<LONG>(v)) * (1.0f / 2147483648.0f);
+    }
+}
+
+// Reads `frames` frames of `channels` channels, keeping the first one or two.
+template <ULONG Bytes>
+void ReadInto(float* out, const UBYTE* p, ULONG frames, ULONG channels, ULONG used)
+{
+    const ULONG step = Bytes * channels;
+    if (used == 1) {
+        for (ULONG i = 0; i < frames; ++i, p += step) {
+            out[i] = SampleAt<Bytes>(p);
+        }
+    } else {
+        for (ULONG i = 0; i < frames; ++i, p += step) {
+            out[2 * i] = SampleAt<Bytes>(p);
+            out[2 * i + 1] = SampleAt<Bytes>(p + Bytes);
+        }
+    }
+}
+
+// Adds `frames` frames straight from the source into the mix: the common case of a
+// stream at the device's rate.
+template <ULONG Bytes>
+void AddDirect(float* mix, const UBYTE* p, ULONG frames, ULONG channels, float gain)
+{
+    const ULONG step = Bytes * channels;
+    if (channels == 1) {
+        for (ULONG i = 0; i < frames; ++i, p += step) {
+            const float s = SampleAt<Bytes>(p) * gain;
+            mix[2 * i] += s;
+            mix[2 * i + 1] += s;
+        }
+    } else {
+        for (ULONG i = 0; i < frames; ++i, p += step) {
+            mix[2 * i] += SampleAt<Bytes>(p) * gain;
+            mix[2 * i + 1] += SampleAt<Bytes>(p + Bytes) * gain;
+        }
+    }
+}
+
+} // namespace
+
+AudioStream* AudioStream::Make(const AudioStreamDesc& desc)
+{
+    const bool bitsOk = desc.bits == 8 || desc.bits == 16 || desc.bits == 24 || desc.bits == 32;
+    if (!bitsOk || desc.channels < 1 || desc.channels > MAX_CHANNELS || desc.rate < MIN_RATE ||
+        desc.rate > MAX_RATE || !std::isfinite(desc.gain) || (!desc.data && desc.bytes > 0)) {
+        return nullptr;
+    }
+    auto* stream = new (std::nothrow) AudioStream(desc);
+    if (!stream) {
+        return nullptr;
+    }
+    if (desc.rate != AUDIO_DEVICE_RATE) {
+        int error = 0;
+        // Linear interpolation, as the platform's own mixers do: a sinc converter
+        // costs about ten times as much, which a few hundred voices cannot afford.
+        stream->converter_ = src_new(SRC_LINEAR, static_cast<int>(stream->usedChannels_), &error);
+        if (!stream->converter_) {
+            delete stream;
+            return nullptr;
+        }
+        stream->input_.resize(CONVERTER_INPUT * stream->usedChannels_);
+        stream->output_.resize(MAX_BLOCK * stream->usedChannels_);
+    }
+    return stream;
+}
+
+AudioStream::AudioStream(const AudioStreamDesc& desc)
+    : desc_(desc), frameBytes_(desc.channels * (desc.bits / 8)),
+      usedChannels_(desc.channels == 1 ? 1 : 2), totalFrames_(desc.bytes / frameBytes_),
+      ratio_(double(AUDIO_DEVICE_RATE) / double(desc.rate))
+{
+    switch (desc.bits) {
+    case 8:
+        read_ = ReadInto<1>;
+        add_ = AddDirect<1>;
+        break;
+    case 16:
+        read_ = ReadInto<2>;
+        add_ = AddDirect<2>;
+        break;
+    case 24:
+        read_ = ReadInto<3>;
+        add_ = AddDirect<3>;
+        break;
+    default:
+        read_ = ReadInto<4>;
+        add_ = AddDirect<4>;
+        break;
+    }
+}
+
+AudioStream::~AudioStream()
+{
+    if (converter_) {
+        src_delete(converter_);
+    }
+}
+
+ULONG AudioStream::ReadFrames(float* out, ULONG frames)
+{
+    const UQUAD left = totalFrames_ - position_;
+    if (frames > left) {
+        frames = static_cast<ULONG>(left);
+    }
+    const UBYTE* p = static_cast<const UBYTE*>(desc_.data) + position_ * frameBytes_;
+    read_(out, p, frames, desc_.channels, usedChannels_);
+    position_ += frames;
+    return frames;
+}
+
+bool AudioStream::MixDirect(float* mix, ULONG frames)
+{
+    const UQUAD left = totalFrames_ - position_;
+    if (frames > left) {
+        frames = static_cast<ULONG>(left);
+    }
+    const UBYTE* p = static_cast<const UBYTE*>(desc_.data) + position_ * frameBytes_;
+    add_(mix, p, frames, desc_.channels, desc_.gain);
+    position_ += frames;
+    return position_ >= totalFrames_;
+}
+
+bool AudioStream::MixResampled(float* mix, ULONG frames)
+{
+    ULONG produced = 0;
+    while (produced < frames && !converterDrained_) {
+        const ULONG room = CONVERTER_INPUT - inputFrames_;
+        if (room > 0 && position_ < totalFrames_) {
+            inputFrames_ += ReadFrames(input_.data() + inputFrames_ * usedChannels_, room);
+        }
+        SRC_DATA data{};
+        data.data_in = input_.data();
+        data.input_frames = static_cast<long>(inputFrames_);
+        data.data_out = output_.data() + produced * usedChannels_;
+        data.output_frames = static_cast<long>(frames - produced);
+        data.end_of_input = position_ >= totalFrames_ ? 1 : 0;
+        data.src_ratio = ratio_;
+        if (src_process(converter_, &data) != 0) {
+            converterDrained_ = true; // a converter fault ends the stream, never the mix
+            break;
+        }
+        const ULONG used = static_cast<ULONG>(data.input_frames_used);
+        if (used > 0 && used < inputFrames_) {
+            std::memmove(input_.data(), input_.data() + used * usedChannels_,
+                         (inputFrames_ - used) * usedChannels_ * sizeof(float));
+        }
+        inputFrames_ -= used;
+        produced += static_cast<ULONG>(data.output_frames_gen);
+        if (used == 0 && data.output_frames_gen == 0) {
+            // Nothing moved: at the end of the input the converter is empty; before it,
+            // the next block goes on.
+            converterDrained_ = data.end_of_input != 0;
+            break;
+        }
+    }
+    const float gain = desc_.gain;
+    const float* o = output_.data();
+    if (usedChannels_ == 1) {
+        for (ULONG i = 0; i < produced; ++i) {
+            mix[2 * i] += o[i] * gain;
+            mix[2 * i + 1] += o[i] * gain;
+        }
+    } else {
+        for (ULONG i = 0; i < 2 * produced; ++i) {
+            mix[i] += o[i] * gain;
+        }
+    }
+    return converterDrained_;
+}
+
+bool AudioStream::MixInto(float* mix, ULONG frames)
+{
+    if (frames > MAX_BLOCK) {
+        frames = MAX_BLOCK;
+    }
+    return converter_ ? MixResampled(mix, frames) : MixDirect(mix, frames);
+}

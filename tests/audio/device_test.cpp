@@ -1,0 +1,192 @@
+// The audio device with its backends: what the capture file holds, real-time
+// pacing, stops, shutdown, and the quiet fall-back when there is no sound card.
+#include "sound_check.h"
+
+#include <atomic>
+#include <audio/audio.h>
+#include <chrono>
+#include <cstdio>
+#include <exec/exec.h>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+using soundcheck::BigEndian16;
+using soundcheck::Tone;
+
+struct Ended {
+    std::atomic<int> count{0};
+    static void Call(void* user) { ++static_cast<Ended*>(user)->count; }
+    bool WaitFor(int n, std::chrono::milliseconds limit = 10s)
+    {
+        const auto until = std::chrono::steady_clock::now() + limit;
+        while (count < n && std::chrono::steady_clock::now() < until) {
+            std::this_thread::sleep_for(2ms);
+        }
+        return count >= n;
+    }
+};
+
+AudioStreamDesc Desc(const std::vector<UBYTE>& pcm, ULONG channels, ULONG rate, Ended* ended)
+{
+    AudioStreamDesc desc;
+    desc.data = pcm.data();
+    desc.bytes = pcm.size();
+    desc.channels = channels;
+    desc.rate = rate;
+    desc.ended = Ended::Call;
+    desc.user = ended;
+    return desc;
+}
+
+class AudioDevice : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/harmorel-audio-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        folder_ = pattern;
+        capture_ = folder_ + "/capture.wav";
+    }
+
+    void TearDown() override
+    {
+        AudioDeviceShutdown();
+        unsetenv("HARMOREL_AUDIO");
+        std::filesystem::remove_all(folder_);
+    }
+
+    void Use(const std::string& backend)
+    {
+        AudioDeviceShutdown();
+        setenv("HARMOREL_AUDIO", backend.c_str(), 1);
+    }
+
+    std::string folder_;
+    std::string capture_;
+};
+
+TEST_F(AudioDevice, CaptureHoldsWhatSounded)
+{
+    Use("capture:" + capture_);
+    ASSERT_STREQ(AudioDeviceBackend(), "capture");
+    const auto pcm = Tone(441.0, 44100, 2, 8820);
+    Ended ended;
+    AudioStream* stream = AudioStreamStart(Desc(pcm, 2, 44100, &ended));
+    ASSERT_NE(stream, nullptr);
+    ASSERT_TRUE(ended.WaitFor(1));
+    AudioStreamStop(stream);
+    AudioDeviceShutdown();
+
+    const auto sound = soundcheck::ReadSound(capture_);
+    ASSERT_TRUE(sound.ok);
+    EXPECT_EQ(sound.rate, 44100);
+    EXPECT_EQ(sound.channels, 2);
+    const auto [first, end] = soundcheck::SoundingSpan(sound);
+    ASSERT_LT(first, end) << "nothing sounded";
+    // The tone begins with samples too quiet to count as sounding: find where it
+    // lines up with what was played.
+    auto linesUp = [&](std::size_t at) {
+        for (std::size_t i = 0; i < 200 && (at * 2 + i) < sound.samples.size(); ++i) {
+            if (sound.samples[at * 2 + i] != BigEndian16(&pcm[2 * i])) {
+                return false;
+            }
+        }
+        return true;
+    };
+    std::size_t start = first;
+    while (start > 0 && first - start < 16 && !linesUp(start)) {
+        --start;
+    }
+    ASSERT_LE(start + 8820, sound.Frames());
+    for (std::size_t i = 0; i < 8820 * 2; ++i) {
+        ASSERT_EQ(sound.samples[start * 2 + i], BigEndian16(&pcm[2 * i])) << "sample " << i;
+    }
+}
+
+TEST_F(AudioDevice, NullBackendPlaysInRealTime)
+{
+    Use("null");
+    ASSERT_STREQ(AudioDeviceBackend(), "null");
+    const auto pcm = Tone(441.0, 44100, 2, 44100 * 3 / 10); // 0.3 s
+    Ended ended;
+    const auto began = std::chrono::steady_clock::now();
+    AudioStream* stream = AudioStreamStart(Desc(pcm, 2, 44100, &ended));
+    ASSERT_NE(stream, nullptr);
+    ASSERT_TRUE(ended.WaitFor(1));
+    EXPECT_GE(std::chrono::steady_clock::now() - began, 250ms);
+    AudioStreamStop(stream);
+}
+
+TEST_F(AudioDevice, StopWhilePlayingEndsWithoutTheEndCall)
+{
+    Use("null");
+    const auto pcm = Tone(441.0, 44100, 2, 44100 * 5);
+    Ended ended;
+    AudioStream* stream = AudioStreamStart(Desc(pcm, 2, 44100, &ended));
+    ASSERT_NE(stream, nullptr);
+    std::this_thread::sleep_for(30ms);
+    AudioStreamStop(stream);
+    EXPECT_EQ(ended.count, 0);
+}
+
+TEST_F(AudioDevice, ShutdownEndsWhatStillPlays)
+{
+    Use("null");
+    const auto pcm = Tone(441.0, 44100, 1, 44100 * 5);
+    Ended ended;
+    AudioStream* stream = AudioStreamStart(Desc(pcm, 1, 22050, &ended));
+    ASSERT_NE(stream, nullptr);
+    std::this_thread::sleep_for(20ms);
+    AudioDeviceShutdown();
+    EXPECT_EQ(ended.count, 1);
+    AudioStreamStop(stream);
+}
+
+TEST_F(AudioDevice, UnwritableCaptureFallsBackToSilence)
+{
+    Use("capture:" + folder_ + "/no/such/folder/capture.wav");
+    DebugCaptureStart();
+    EXPECT_STREQ(AudioDeviceBackend(), "null");
+    const std::string said = DebugCaptureTake();
+    DebugCaptureStop();
+    EXPECT_NE(said.find("capture"), std::string::npos) << said;
+}
+
+TEST_F(AudioDevice, NoSoundCardFallsBackInOneQuietLine)
+{
+    Use("default");
+    const std::string errors = folder_ + "/stderr.txt";
+    std::fflush(stderr);
+    const int saved = dup(STDERR_FILENO);
+    std::FILE* redirect = std::fopen(errors.c_str(), "w");
+    ASSERT_NE(redirect, nullptr);
+    dup2(fileno(redirect), STDERR_FILENO);
+    DebugCaptureStart();
+    const std::string backend = AudioDeviceBackend();
+    const std::string said = DebugCaptureTake();
+    DebugCaptureStop();
+    std::fflush(stderr);
+    dup2(saved, STDERR_FILENO);
+    close(saved);
+    std::fclose(redirect);
+    if (backend == "sdl") {
+        GTEST_SKIP() << "this machine has a sound card";
+    }
+    EXPECT_EQ(backend, "null");
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    std::ifstream in(errors);
+    std::stringstream terminal;
+    terminal << in.rdbuf();
+    // The debug output goes to stderr in the tests; nothing else may be there.
+    const std::string other = terminal.str() == said ? std::string() : terminal.str();
+    EXPECT_EQ(other, "") << "noise on the terminal";
+}
+
+} // namespace
