@@ -26,6 +26,9 @@ struct TaskPrivate {
     ULONG received = 0;
     // Written by the owner (and by a port's deletion) under `lock`.
     ULONG allocated = kSystemSignals;
+    // What the owner's Wait is sleeping for (nested waits add theirs), under `lock`:
+    // other signals need not wake it.
+    ULONG awaited = 0;
     TaskWaiter* waiter = nullptr;
     std::string name;
     // A CreateTaskThread task is released by JoinTaskThread, any other by its thread's end.
@@ -166,6 +169,9 @@ void Signal(Task* task, ULONG signalSet)
     TaskPrivate* p = task->tc_Private;
     std::lock_guard guard(p->lock);
     p->received |= signalSet;
+    if ((p->awaited & signalSet) == 0) {
+        return;
+    }
     p->arrived.notify_one();
     if (p->waiter != nullptr) {
         p->waiter->Wake();
@@ -182,6 +188,8 @@ ULONG Wait(ULONG signalSet)
     std::unique_lock guard(self->lock);
     auto ready = [&] { return (self->received & signalSet) != 0; };
     if (!ready()) {
+        ULONG outerWait = self->awaited;
+        self->awaited = outerWait | signalSet;
         if (TaskWaiter* waiter = self->waiter) {
             guard.unlock();
             waiter->Block([&] {
@@ -191,6 +199,7 @@ ULONG Wait(ULONG signalSet)
             guard.lock();
         }
         self->arrived.wait(guard, ready);
+        self->awaited = outerWait;
     }
     ULONG got = self->received & signalSet;
     self->received &= ~got;

@@ -2,10 +2,9 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <csignal>
 #include <gtest/gtest.h>
-#include <mutex>
+#include <semaphore>
 #include <set>
 #include <thread>
 
@@ -165,28 +164,34 @@ TEST_F(SignalsTest, AllocatedBitStartsClear)
     });
 }
 
-// Stands in for the GUI's loop: Block polls ready() and sleeps until woken.
+// Stands in for the GUI's loop: Block sleeps until woken and looks again. A wake-up
+// that never comes ends the block after a while and is noted.
 class FakeWaiter : public TaskWaiter {
 public:
     void Block(const std::function<bool()>& ready) override
     {
-        ++blocks;
-        std::unique_lock guard(lock_);
+        if (++blocks == 1 && onFirstBlock) {
+            onFirstBlock(); // a handler of the loop that waits itself
+        }
         while (!ready()) {
-            woken_.wait_for(guard, std::chrono::milliseconds(200));
+            if (!woken_.try_acquire_for(std::chrono::seconds(5))) {
+                timedOut = true;
+                return;
+            }
         }
     }
     void Wake() override
     {
         ++wakes;
-        woken_.notify_all();
+        woken_.release();
     }
+    std::function<void()> onFirstBlock;
     std::atomic<int> blocks{0};
     std::atomic<int> wakes{0};
+    std::atomic<bool> timedOut{false};
 
 private:
-    std::mutex lock_;
-    std::condition_variable woken_;
+    std::counting_semaphore<> woken_{0};
 };
 
 TEST_F(SignalsTest, WaitRunsTheTasksWaiter)
@@ -209,9 +214,30 @@ TEST_F(SignalsTest, WaitRunsTheTasksWaiter)
     EXPECT_EQ(waiter.blocks.load(), 1);
 
     SetTaskWaiter(self, nullptr);
-    int wakes = waiter.wakes.load();
-    Signal(self, SIGBREAKF_CTRL_E);
-    EXPECT_EQ(waiter.wakes.load(), wakes) << "a removed waiter is not woken";
+    EXPECT_FALSE(waiter.timedOut.load());
+}
+
+// The GUI's loop may run a handler that waits in turn (DoIO, WaitIO): the outer
+// wait must still be woken afterwards.
+TEST_F(SignalsTest, WaitInsideTheWaitersLoopKeepsTheOuterWaitAwake)
+{
+    Task* self = FindTask(nullptr);
+    FakeWaiter waiter;
+    std::atomic<ULONG> innerGot{0};
+    waiter.onFirstBlock = [&] { innerGot = Wait(SIGBREAKF_CTRL_E); };
+    SetTaskWaiter(self, &waiter);
+    PartnerTask partner([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        Signal(self, SIGBREAKF_CTRL_E);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        Signal(self, SIGBREAKF_CTRL_C);
+    });
+    EXPECT_EQ(Wait(SIGBREAKF_CTRL_C), SIGBREAKF_CTRL_C);
+    partner.Join();
+    SetTaskWaiter(self, nullptr);
+    EXPECT_EQ(innerGot.load(), SIGBREAKF_CTRL_E);
+    EXPECT_EQ(waiter.blocks.load(), 2);
+    EXPECT_FALSE(waiter.timedOut.load()) << "a signal the outer wait awaited did not wake it";
 }
 
 TEST_F(SignalsTest, ProcessSignalsArriveAsCtrlC)
