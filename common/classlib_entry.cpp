@@ -10,8 +10,10 @@
 #endif
 
 namespace {
-[[gnu::used]] constexpr char kVersionString[] = "$VER: " HARMOREL_CLASSLIB_FILE " 01.00 (04.07.20)";
-}
+// Kept even though nothing reads it: it is found in the file by its text.
+[[gnu::used, gnu::retain]] constexpr char kVersionString[] =
+    "$VER: " HARMOREL_CLASSLIB_FILE " 01.00 (04.07.20)";
+} // namespace
 
 // The .mcc is built with hidden symbols; only these three are the library's face.
 extern "C" __attribute__((visibility("default"))) Library* ClassLibOpen()

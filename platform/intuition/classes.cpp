@@ -41,7 +41,9 @@ struct PendingHook {
 };
 
 thread_local int callDepth = 0;
-thread_local std::vector<PendingHook> pendingHooks;
+// Made when a hook is queued and gone once the queue is run, so that no destructor of
+// its own runs at exit, when objects may still be disposed.
+thread_local std::vector<PendingHook>* pendingHooks = nullptr;
 
 Class* FindPublicLocked(CONST_STRPTR classID)
 {
@@ -58,11 +60,13 @@ void RunPendingHooks()
     // Hooks may make intuition calls of their own (a library's close entry deletes
     // its class); those must not start another round of hooks underneath this one.
     ++callDepth;
-    while (!pendingHooks.empty()) {
-        PendingHook next = pendingHooks.front();
-        pendingHooks.erase(pendingHooks.begin());
+    while (pendingHooks != nullptr && !pendingHooks->empty()) {
+        PendingHook next = pendingHooks->front();
+        pendingHooks->erase(pendingHooks->begin());
         next.hook(next.cl);
     }
+    delete pendingHooks;
+    pendingHooks = nullptr;
     --callDepth;
 }
 
@@ -89,12 +93,22 @@ void NoteMaybeUnusedLocked(Class* cl)
     if (hook == nullptr || InUseLocked(cl)) {
         return;
     }
-    for (const PendingHook& pending : pendingHooks) {
+    if (pendingHooks == nullptr) {
+        pendingHooks = new (std::nothrow) std::vector<PendingHook>;
+        if (pendingHooks == nullptr) {
+            return;
+        }
+    }
+    for (const PendingHook& pending : *pendingHooks) {
         if (pending.cl == cl && pending.hook == hook) {
             return;
         }
     }
-    pendingHooks.push_back({hook, cl});
+    try {
+        pendingHooks->push_back({hook, cl});
+    } catch (...) {
+        // Without memory the hook is lost: the class only stays loaded longer.
+    }
 }
 
 CallScope::CallScope()
@@ -104,7 +118,7 @@ CallScope::CallScope()
 
 CallScope::~CallScope()
 {
-    if (--callDepth == 0 && !pendingHooks.empty()) {
+    if (--callDepth == 0 && pendingHooks != nullptr) {
         RunPendingHooks();
     }
 }
@@ -138,7 +152,13 @@ Class* MakeClass(CONST_STRPTR classID, CONST_STRPTR superClassID, Class* superCl
         return nullptr;
     }
     if (classID != nullptr) {
-        priv->id = classID;
+        try {
+            priv->id = classID;
+        } catch (...) {
+            delete priv;
+            delete cl;
+            return nullptr;
+        }
         cl->cl_ID = priv->id.c_str();
     }
     cl->cl_Super = super;
@@ -160,7 +180,11 @@ void AddClass(Class* cl)
     if ((cl->cl_Flags & CLF_INLIST) != 0 || FindPublicLocked(cl->cl_ID) != nullptr) {
         return;
     }
-    TheRegistry().publicClasses.push_back(cl);
+    try {
+        TheRegistry().publicClasses.push_back(cl);
+    } catch (...) {
+        return; // stays private
+    }
     cl->cl_Flags |= CLF_INLIST;
 }
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <dlfcn.h>
 #include <dos/dos.h>
@@ -106,45 +107,48 @@ template <typename Entry> Entry LookUp(void* handle, CONST_STRPTR fileName, CONS
     return reinterpret_cast<Entry>(entry);
 }
 
-std::unique_ptr<LoadedLibrary> Load(CONST_STRPTR fileName)
+// Loads the library the record names and fills in the rest; nothing stays loaded
+// when it fails.
+bool Load(LoadedLibrary& library)
 {
-    const std::string amigaPath = std::string(kLibraryDrawer) + fileName;
+    CONST_STRPTR fileName = library.fileName.c_str();
+    char amigaPath[sizeof(kLibraryDrawer) + kMaxFileName];
+    std::snprintf(amigaPath, sizeof(amigaPath), "%s%s", kLibraryDrawer, fileName);
     char path[PATH_MAX];
-    if (!ResolvePath(amigaPath.c_str(), path, sizeof(path))) {
-        return nullptr;
+    if (!ResolvePath(amigaPath, path, sizeof(path))) {
+        return false;
     }
     void* handle = dlopen(path, RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) {
         // A missing file is an ordinary answer; a file that will not load is a fault.
         if (access(path, F_OK) == 0) {
-            KPrintF("Class library %s: %s\n", fileName, dlerror());
+            const char* error = dlerror();
+            KPrintF("Class library %s: %s\n", fileName, error != nullptr ? error : "not loadable");
         }
-        return nullptr;
+        return false;
     }
     auto open = LookUp<ClassLibOpenFunc>(handle, fileName, kClassLibOpenEntry);
     auto close = LookUp<ClassLibCloseFunc>(handle, fileName, kClassLibCloseEntry);
     auto query = LookUp<MCCQueryFunc>(handle, fileName, kMCCQueryEntry);
     if (open == nullptr || close == nullptr || query == nullptr) {
         dlclose(handle);
-        return nullptr;
+        return false;
     }
     if (open() == nullptr) {
         dlclose(handle);
-        return nullptr;
+        return false;
     }
     auto* cl = reinterpret_cast<Class*>(query(0));
     if (cl == nullptr) {
         close();
         dlclose(handle);
-        return nullptr;
+        return false;
     }
-    auto library = std::make_unique<LoadedLibrary>();
-    library->fileName = fileName;
-    library->handle = handle;
-    library->cl = cl;
-    library->close = close;
+    library.handle = handle;
+    library.cl = cl;
+    library.close = close;
     SetClassUnusedHook(cl, OnClassUnused);
-    return library;
+    return true;
 }
 
 } // namespace
@@ -154,18 +158,25 @@ Class* OpenClassLibrary(CONST_STRPTR fileName)
     if (!ValidFileName(fileName)) {
         return nullptr;
     }
-    std::lock_guard guard(TheLoader().lock);
-    LoadedLibrary* library = FindByName(fileName);
-    if (library == nullptr) {
-        std::unique_ptr<LoadedLibrary> loaded = Load(fileName);
-        if (loaded == nullptr) {
-            return nullptr;
+    try {
+        std::lock_guard guard(TheLoader().lock);
+        LoadedLibrary* library = FindByName(fileName);
+        if (library == nullptr) {
+            // Everything that may fail to allocate comes before the library is loaded.
+            auto record = std::make_unique<LoadedLibrary>();
+            record->fileName = fileName;
+            TheLoader().libraries.reserve(TheLoader().libraries.size() + 1);
+            if (!Load(*record)) {
+                return nullptr;
+            }
+            library = record.get();
+            TheLoader().libraries.push_back(std::move(record));
         }
-        library = loaded.get();
-        TheLoader().libraries.push_back(std::move(loaded));
+        ++library->references;
+        return library->cl;
+    } catch (...) {
+        return nullptr;
     }
-    ++library->references;
-    return library->cl;
 }
 
 void CloseClassLibrary(Class* cl)

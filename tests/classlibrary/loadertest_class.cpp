@@ -33,11 +33,22 @@ IPTR Get(Class* cl, Object* obj, opGet* msg)
     return DoSuperMethodA(cl, obj, reinterpret_cast<Msg>(msg));
 }
 
+// Work after the superclass's answer: the library must still be loaded when the root
+// class has freed the object and the call comes back here.
+IPTR Dispose(Class* cl, Object* obj, Msg msg)
+{
+    const IPTR answer = DoSuperMethodA(cl, obj, msg);
+    KPrintF("loadertest.mcc object disposed\n");
+    return answer;
+}
+
 IPTR Dispatcher(Class* cl, Object* obj, Msg msg)
 {
     switch (msg->MethodID) {
     case OM_NEW:
         return New(cl, obj, reinterpret_cast<opSet*>(msg));
+    case OM_DISPOSE:
+        return Dispose(cl, obj, msg);
     case OM_GET:
         return Get(cl, obj, reinterpret_cast<opGet*>(msg));
     case MUIM_Loadertest_Double:
