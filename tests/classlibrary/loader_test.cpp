@@ -22,6 +22,7 @@ TEST_F(ClassLibraryLoader, FailuresLeaveNothingLoaded)
     std::fputs("just text\n", file);
     std::fclose(file);
 
+    const std::string overlong = std::string(300, 'a') + ".mcc";
     struct Case {
         const char* name;
         CONST_STRPTR fileName;
@@ -39,6 +40,7 @@ TEST_F(ClassLibraryLoader, FailuresLeaveNothingLoaded)
          {}},
         {"name leading out of the drawer", "../mui/loadertest.mcc", {}, {}},
         {"name with an assign", "PROGDIR:loadertest.mcc", {}, {}},
+        {"name longer than a file name can be", overlong.c_str(), {}, {}},
         {"empty name", "", {}, {}},
         {"no name", nullptr, {}, {}},
     };
