@@ -5,7 +5,7 @@
 
 #include <exec/types.h>
 
-using BPTR = IPTR;  // a file handle or a lock; 0 is none
+using BPTR = IPTR; // a file handle or a lock; 0 is none
 constexpr BPTR ZERO = 0;
 
 constexpr LONG MODE_OLDFILE = 1005;
@@ -29,34 +29,42 @@ constexpr LONG ERROR_NO_FREE_STORE = 103;
 constexpr LONG ERROR_REQUIRED_ARG_MISSING = 116;
 constexpr LONG ERROR_BAD_TEMPLATE = 114;
 constexpr LONG ERROR_BAD_NUMBER = 115;
+constexpr LONG ERROR_KEY_NEEDS_ARG = 117;
 constexpr LONG ERROR_TOO_MANY_ARGS = 118;
 constexpr LONG ERROR_LINE_TOO_LONG = 120;
 constexpr LONG ERROR_OBJECT_IN_USE = 202;
 constexpr LONG ERROR_OBJECT_EXISTS = 203;
 constexpr LONG ERROR_DIR_NOT_FOUND = 204;
 constexpr LONG ERROR_OBJECT_NOT_FOUND = 205;
+constexpr LONG ERROR_INVALID_COMPONENT_NAME = 210;
+constexpr LONG ERROR_INVALID_LOCK = 211;
 constexpr LONG ERROR_OBJECT_WRONG_TYPE = 212;
 constexpr LONG ERROR_WRITE_PROTECTED = 214;
+constexpr LONG ERROR_DIRECTORY_NOT_EMPTY = 216;
 constexpr LONG ERROR_READ_PROTECTED = 224;
 constexpr LONG ERROR_SEEK_ERROR = 219;
 constexpr LONG ERROR_DISK_FULL = 221;
 constexpr LONG ERROR_NO_MORE_ENTRIES = 232;
+constexpr LONG ERROR_BUFFER_OVERFLOW = 303;
 
 LONG IoErr();
 
 // Files (buffered).
 BPTR Open(CONST_STRPTR name, LONG accessMode);
-LONG Close(BPTR file);  // DOSTRUE when everything was written
+LONG Close(BPTR file); // DOSTRUE when everything was written
 LONG Read(BPTR file, APTR buffer, LONG length);
 LONG Write(BPTR file, const void* buffer, LONG length);
-LONG FRead(BPTR file, APTR block, ULONG blockLength, ULONG number);  // blocks read
+LONG FRead(BPTR file, APTR block, ULONG blockLength, ULONG number); // blocks read
 LONG FWrite(BPTR file, const void* block, ULONG blockLength, ULONG number);
-LONG Seek(BPTR file, LONG position, LONG mode);  // the old position, -1 on failure
+LONG Seek(BPTR file, LONG position, LONG mode); // the old position, -1 on failure
 LONG Flush(BPTR file);
 
 // Locks.
+constexpr LONG ST_USERDIR = 2;
+constexpr LONG ST_FILE = -3;
+
 struct FileInfoBlock {
-    LONG fib_DirEntryType = 0;  // > 0 drawer, < 0 file
+    LONG fib_DirEntryType = 0; // > 0 drawer, < 0 file
     char fib_FileName[108] = {};
     QUAD fib_Size = 0;
 };
@@ -64,10 +72,10 @@ struct FileInfoBlock {
 BPTR Lock(CONST_STRPTR name, LONG type);
 void UnLock(BPTR lock);
 BPTR DupLock(BPTR lock);
-LONG NameFromLock(BPTR lock, STRPTR buffer, LONG length);  // DOSTRUE when it fits
+LONG NameFromLock(BPTR lock, STRPTR buffer, LONG length); // DOSTRUE when it fits
 LONG Examine(BPTR lock, FileInfoBlock* fib);
 LONG ExamineFH(BPTR file, FileInfoBlock* fib);
-BPTR CurrentDir(BPTR lock);  // not a lock on the process: the cwd is the Linux one
+BPTR CurrentDir(BPTR lock); // not a lock on the process: the cwd is the Linux one
 LONG DeleteFile(CONST_STRPTR name);
 
 // Paths.
@@ -104,5 +112,10 @@ RDArgs* ReadArgs(CONST_STRPTR argTemplate, IPTR* array, RDArgs* args);
 void FreeArgs(RDArgs* args);
 
 // Patterns: #? any text, ? one character, (a|b) alternatives, ~ not, [a-z] ranges.
-LONG ParsePatternNoCase(CONST_STRPTR source, STRPTR dest, LONG destLength);  // 1 wild, 0 plain, -1 error
+// ParsePatternNoCase answers 1 for a wild pattern, 0 for a plain one, -1 on error (a
+// damaged pattern, or `dest` shorter than the pattern and its terminator).
+LONG ParsePatternNoCase(CONST_STRPTR source, STRPTR dest, LONG destLength);
 BOOL MatchPatternNoCase(CONST_STRPTR pattern, CONST_STRPTR string);
+// A Qt-style name filter ("*.wav *.aiff") for "#?", "#?.ext" and "#?.(a|b|c)"; FALSE for
+// patterns it cannot express or when it does not fit (`out` is then left as it was).
+BOOL PatternToNameFilters(CONST_STRPTR amigaPattern, STRPTR out, ULONG size);

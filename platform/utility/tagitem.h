@@ -12,7 +12,7 @@ struct TagItem {
 
 constexpr Tag TAG_DONE = 0;
 constexpr Tag TAG_END = 0;
-constexpr Tag TAG_IGNORE = 1;  // this item is skipped
-constexpr Tag TAG_MORE = 2;    // ti_Data is the next tag list; this list ends here
-constexpr Tag TAG_SKIP = 3;    // this item and the next ti_Data items are skipped
+constexpr Tag TAG_IGNORE = 1; // this item is skipped
+constexpr Tag TAG_MORE = 2;   // ti_Data is the next tag list; this list ends here
+constexpr Tag TAG_SKIP = 3;   // this item and the next ti_Data items are skipped
 constexpr Tag TAG_USER = 0x80000000UL;

@@ -1,0 +1,246 @@
+// The assigns PROGDIR:, T:, ENV: and ENVARC: on Linux folders. The folders follow the
+// environment at every use, so a folder removed behind our back is made again.
+#include "dos_private.h"
+#include "privatefolder.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <pwd.h>
+#include <set>
+#include <unistd.h>
+#include <utility/utility.h>
+
+namespace {
+
+using namespace dos_internal;
+
+enum class Assign { None, ProgDir, T, Env, EnvArc };
+
+struct AssignName {
+    const char* name;
+    Assign assign;
+};
+
+constexpr AssignName assignNames[] = {{"PROGDIR", Assign::ProgDir},
+                                      {"T", Assign::T},
+                                      {"ENV", Assign::Env},
+                                      {"ENVARC", Assign::EnvArc}};
+
+struct AssignState {
+    std::mutex mutex;
+    std::string programDrawer; // from SetProgramDrawer; empty: the default
+    // Folders made with mkdtemp when $XDG_RUNTIME_DIR is not usable, by assign and
+    // temporary directory. Nobody can find them after we end, so they go with us.
+    std::map<std::string, std::string> scratchFolders;
+    // Every text AssignFolder handed out, so that its pointer stays valid.
+    std::set<std::string> handedOut;
+
+    ~AssignState()
+    {
+        for (const auto& [key, folder] : scratchFolders) {
+            RemoveFolderTree(folder);
+        }
+    }
+};
+
+AssignState& State()
+{
+    static AssignState state;
+    return state;
+}
+
+Assign AssignOf(const char* name, std::size_t length)
+{
+    for (const AssignName& entry : assignNames) {
+        if (std::strlen(entry.name) == length && Strnicmp(entry.name, name, length) == 0) {
+            return entry.assign;
+        }
+    }
+    return Assign::None;
+}
+
+std::string Environment(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
+std::string DefaultProgramDrawer()
+{
+    std::string drawer = Environment("HARMOREL_DRAWER");
+    if (!drawer.empty()) {
+        return drawer;
+    }
+    char exe[PATH_MAX];
+    const ssize_t length = readlink("/proc/self/exe", exe, sizeof(exe) - 1);
+    if (length <= 0) {
+        return ".";
+    }
+    drawer.assign(exe, static_cast<std::size_t>(length));
+    const std::size_t slash = drawer.rfind('/');
+    return slash == 0 ? "/" : drawer.substr(0, slash);
+}
+
+// T: and ENV: live in the user's runtime folder, or else in a folder of this run.
+bool RuntimeFolder(const char* leaf, std::string& folder)
+{
+    const std::string runtime = Environment("XDG_RUNTIME_DIR");
+    if (runtime[0] == '/' && MakePrivateSubfolder(runtime, "harmorel", leaf, folder)) {
+        return true;
+    }
+    AssignState& state = State();
+    const std::string key = std::string(leaf) + "\n" + Environment("TMPDIR");
+    std::lock_guard lock(state.mutex);
+    std::string& scratch = state.scratchFolders[key];
+    if (!scratch.empty() && IsPrivateFolder(scratch)) {
+        folder = scratch;
+        return true;
+    }
+    if (!MakeScratchFolder((std::string("harmorel-") + leaf).c_str(), scratch)) {
+        return false;
+    }
+    folder = scratch;
+    return true;
+}
+
+std::string ConfigHome()
+{
+    std::string home = Environment("XDG_CONFIG_HOME");
+    if (home[0] == '/') {
+        return home;
+    }
+    home = Environment("HOME");
+    if (home.empty()) {
+        passwd user{};
+        passwd* found = nullptr;
+        char buffer[4096];
+        if (getpwuid_r(geteuid(), &user, buffer, sizeof(buffer), &found) == 0 && found != nullptr &&
+            user.pw_dir != nullptr) {
+            home = user.pw_dir;
+        }
+    }
+    return home.empty() ? "" : home + "/.config";
+}
+
+bool AssignFolderOf(Assign assign, std::string& folder)
+{
+    switch (assign) {
+    case Assign::ProgDir: {
+        AssignState& state = State();
+        std::lock_guard lock(state.mutex);
+        folder = state.programDrawer.empty() ? DefaultProgramDrawer() : state.programDrawer;
+        return true;
+    }
+    case Assign::T:
+        return RuntimeFolder("t", folder);
+    case Assign::Env:
+        return RuntimeFolder("env", folder);
+    case Assign::EnvArc: {
+        const std::string config = ConfigHome();
+        if (config.empty()) {
+            errno = ENOENT;
+            return false;
+        }
+        folder = config + "/harmorel";
+        return MakeFolderPath(folder);
+    }
+    case Assign::None:
+        break;
+    }
+    errno = ENOENT;
+    return false;
+}
+
+} // namespace
+
+namespace dos_internal {
+
+bool ResolveToLinux(CONST_STRPTR amigaPath, std::string& linuxPath)
+{
+    if (amigaPath == nullptr) {
+        SetError(ERROR_OBJECT_NOT_FOUND);
+        return false;
+    }
+    const char* colon = std::strchr(amigaPath, ':');
+    const char* slash = std::strchr(amigaPath, '/');
+    const Assign assign = (colon != nullptr && (slash == nullptr || colon < slash))
+                              ? AssignOf(amigaPath, static_cast<std::size_t>(colon - amigaPath))
+                              : Assign::None;
+    if (assign == Assign::None) {
+        linuxPath = amigaPath;
+        return true;
+    }
+    std::string folder;
+    if (!AssignFolderOf(assign, folder)) {
+        SetError(ERROR_DIR_NOT_FOUND);
+        return false;
+    }
+    const char* rest = colon + 1;
+    linuxPath = folder;
+    if (rest[0] != '\0') {
+        if (rest[0] != '/') {
+            linuxPath += '/';
+        }
+        linuxPath += rest;
+    }
+    return true;
+}
+
+} // namespace dos_internal
+
+BOOL ResolvePath(CONST_STRPTR amigaPath, STRPTR linuxPath, ULONG size)
+{
+    try {
+        std::string path;
+        if (linuxPath == nullptr || !ResolveToLinux(amigaPath, path)) {
+            return FALSE;
+        }
+        if (path.size() >= size) {
+            SetError(ERROR_LINE_TOO_LONG);
+            return FALSE;
+        }
+        std::memcpy(linuxPath, path.c_str(), path.size() + 1);
+        return TRUE;
+    } catch (...) {
+        SetError(ERROR_NO_FREE_STORE);
+        return FALSE;
+    }
+}
+
+void SetProgramDrawer(CONST_STRPTR linuxDrawer)
+{
+    try {
+        AssignState& state = State();
+        std::lock_guard lock(state.mutex);
+        state.programDrawer = linuxDrawer != nullptr ? linuxDrawer : "";
+    } catch (...) {
+        SetError(ERROR_NO_FREE_STORE);
+    }
+}
+
+const char* AssignFolder(CONST_STRPTR assignName)
+{
+    try {
+        if (assignName == nullptr) {
+            return "";
+        }
+        std::size_t length = std::strlen(assignName);
+        if (length > 0 && assignName[length - 1] == ':') {
+            --length;
+        }
+        std::string folder;
+        if (!AssignFolderOf(AssignOf(assignName, length), folder)) {
+            SetError(ERROR_DIR_NOT_FOUND);
+            return "";
+        }
+        AssignState& state = State();
+        std::lock_guard lock(state.mutex);
+        return state.handedOut.insert(folder).first->c_str();
+    } catch (...) {
+        SetError(ERROR_NO_FREE_STORE);
+        return "";
+    }
+}

@@ -1,0 +1,142 @@
+// Folders only this user can reach. T: and ENV: hold files other programs of ours read
+// back by name, so a folder another user could have made or linked elsewhere first is
+// never accepted: each step is opened without following links and checked for owner
+// and mode.
+#include "privatefolder.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <ftw.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace dos_internal {
+
+namespace {
+
+// Our own folder, not a link, that nobody else may write into.
+bool IsSafeFolder(int fd)
+{
+    struct stat st {};
+    return fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid() &&
+           (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+int OpenFolderNoFollow(int parentFd, const char* name)
+{
+    return openat(parentFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+// Opens `name` below `parentFd` as a folder of ours with mode 0700, making it when
+// missing; -1 with errno set when it is anything else.
+int OpenPrivateFolder(int parentFd, const char* name)
+{
+    if (mkdirat(parentFd, name, 0700) != 0 && errno != EEXIST) {
+        return -1;
+    }
+    const int fd = OpenFolderNoFollow(parentFd, name);
+    if (fd < 0) {
+        return -1;
+    }
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid() ||
+        ((st.st_mode & 07777) != 0700 && fchmod(fd, 0700) != 0)) {
+        close(fd);
+        errno = EACCES;
+        return -1;
+    }
+    return fd;
+}
+
+int RemoveEntry(const char* path, const struct stat*, int, struct FTW*)
+{
+    remove(path);
+    return 0;
+}
+
+} // namespace
+
+bool MakePrivateSubfolder(const std::string& base, const char* middle, const char* leaf,
+                          std::string& folder)
+{
+    const int baseFd = OpenFolderNoFollow(AT_FDCWD, base.c_str());
+    if (baseFd < 0) {
+        return false;
+    }
+    bool made = false;
+    if (IsSafeFolder(baseFd)) {
+        const int middleFd = OpenPrivateFolder(baseFd, middle);
+        if (middleFd >= 0) {
+            const int leafFd = OpenPrivateFolder(middleFd, leaf);
+            if (leafFd >= 0) {
+                close(leafFd);
+                made = true;
+            }
+            close(middleFd);
+        }
+    } else {
+        errno = EACCES;
+    }
+    close(baseFd);
+    if (made) {
+        folder = base + "/" + middle + "/" + leaf;
+    }
+    return made;
+}
+
+bool IsPrivateFolder(const std::string& folder)
+{
+    const int fd = OpenFolderNoFollow(AT_FDCWD, folder.c_str());
+    if (fd < 0) {
+        return false;
+    }
+    struct stat st {};
+    const bool isPrivate = fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid() &&
+                           (st.st_mode & 07777) == 0700;
+    close(fd);
+    return isPrivate;
+}
+
+bool MakeScratchFolder(const char* prefix, std::string& folder)
+{
+    const char* tmp = std::getenv("TMPDIR");
+    std::string name = (tmp != nullptr && tmp[0] == '/') ? tmp : "/tmp";
+    name += "/";
+    name += prefix;
+    name += "-XXXXXX";
+    if (mkdtemp(name.data()) == nullptr) {
+        return false;
+    }
+    folder = name;
+    return true;
+}
+
+void RemoveFolderTree(const std::string& folder)
+{
+    nftw(folder.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
+}
+
+bool MakeFolderPath(const std::string& path)
+{
+    for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+        const std::string step = path.substr(0, slash);
+        if (mkdir(step.c_str(), 0700) != 0 && errno != EEXIST) {
+            return false;
+        }
+        if (slash == std::string::npos) {
+            break;
+        }
+    }
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0) {
+        return false;
+    }
+    if (!S_ISDIR(st.st_mode)) {
+        errno = ENOTDIR;
+        return false;
+    }
+    return true;
+}
+
+} // namespace dos_internal

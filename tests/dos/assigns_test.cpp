@@ -1,0 +1,199 @@
+#include "temp_folder.h"
+
+#include <cstring>
+#include <dos/dos.h>
+#include <gtest/gtest.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+std::string Resolve(const char* amigaPath)
+{
+    char linuxPath[1024];
+    return ResolvePath(amigaPath, linuxPath, sizeof(linuxPath)) ? linuxPath : "<failed>";
+}
+
+// Our own folder, mode 0700, not a link.
+::testing::AssertionResult IsPrivateFolder(const std::string& path)
+{
+    struct stat st {};
+    if (lstat(path.c_str(), &st) != 0) {
+        return ::testing::AssertionFailure() << path << " is missing";
+    }
+    if (!S_ISDIR(st.st_mode)) {
+        return ::testing::AssertionFailure() << path << " is not a folder";
+    }
+    if ((st.st_mode & 07777) != 0700 || st.st_uid != geteuid()) {
+        return ::testing::AssertionFailure()
+               << path << " has mode " << std::oct << (st.st_mode & 07777) << " owner " << std::dec
+               << st.st_uid;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+bool StartsWith(const std::string& text, const std::string& start)
+{
+    return text.compare(0, start.size(), start) == 0;
+}
+
+class Assigns : public ::testing::Test {
+protected:
+    TempFolder runtime;
+    TempFolder config;
+    TempFolder tmp;
+    TempFolder drawer;
+    ScopedEnv runtimeEnv{"XDG_RUNTIME_DIR", runtime.Path().c_str()};
+    ScopedEnv configEnv{"XDG_CONFIG_HOME", config.Path().c_str()};
+    ScopedEnv tmpEnv{"TMPDIR", tmp.Path().c_str()};
+
+    void SetUp() override { SetProgramDrawer(drawer.Path().c_str()); }
+    void TearDown() override { SetProgramDrawer(nullptr); }
+};
+
+TEST_F(Assigns, ResolveToTheirFolders)
+{
+    const std::string t = runtime / "harmorel/t";
+    const std::string env = runtime / "harmorel/env";
+    const std::string envarc = config / "harmorel";
+    struct Case {
+        const char* path;
+        std::string linuxPath;
+    } cases[] = {
+        {"T:1.aiff", t + "/1.aiff"},
+        {"t:2.aiff", t + "/2.aiff"},
+        {"T:", t},
+        {"T:/x", t + "/x"},
+        {"ENV:Harmorel.prefs", env + "/Harmorel.prefs"},
+        {"Env:", env},
+        {"ENVARC:Harmorel.prefs", envarc + "/Harmorel.prefs"},
+        {"envarc:", envarc},
+        {"PROGDIR:mui/drum.mcc", drawer / "mui/drum.mcc"},
+        {"progdir:", drawer.Path()},
+        {"toolbar/media-record.png", "toolbar/media-record.png"},
+        {"/usr/share/x.wav", "/usr/share/x.wav"},
+        {"RAM:x", "RAM:x"},
+        {"TT:x", "TT:x"},
+        {"dir/T:x", "dir/T:x"},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Resolve(c.path), c.linuxPath) << c.path;
+    }
+    EXPECT_STREQ(AssignFolder("T"), t.c_str());
+    EXPECT_STREQ(AssignFolder("envarc:"), envarc.c_str());
+    EXPECT_STREQ(AssignFolder("SYS"), "");
+    EXPECT_STREQ(AssignFolder(nullptr), "");
+}
+
+TEST_F(Assigns, FoldersArePrivateAndMadeOnFirstUse)
+{
+    EXPECT_TRUE(IsPrivateFolder(AssignFolder("T")));
+    EXPECT_TRUE(IsPrivateFolder(AssignFolder("ENV")));
+    EXPECT_TRUE(IsPrivateFolder(runtime / "harmorel"));
+    struct stat st {};
+    EXPECT_EQ(stat(AssignFolder("ENVARC"), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+
+    // A folder removed behind our back comes again.
+    ASSERT_EQ(rmdir((runtime / "harmorel/t").c_str()), 0);
+    EXPECT_TRUE(IsPrivateFolder(AssignFolder("T")));
+}
+
+TEST_F(Assigns, LooseModesAreTightened)
+{
+    ASSERT_EQ(mkdir((runtime / "harmorel").c_str(), 0700), 0);
+    ASSERT_EQ(mkdir((runtime / "harmorel/t").c_str(), 0777), 0);
+    ASSERT_EQ(chmod((runtime / "harmorel/t").c_str(), 0777), 0);
+    EXPECT_EQ(Resolve("T:"), runtime / "harmorel/t");
+    EXPECT_TRUE(IsPrivateFolder(runtime / "harmorel/t"));
+}
+
+TEST_F(Assigns, PlantedLinkIsNeverFollowed)
+{
+    TempFolder elsewhere;
+    ASSERT_EQ(mkdir((runtime / "harmorel").c_str(), 0700), 0);
+    ASSERT_EQ(symlink(elsewhere.Path().c_str(), (runtime / "harmorel/t").c_str()), 0);
+    ASSERT_EQ(chmod(elsewhere.Path().c_str(), 0755), 0);
+
+    const std::string t = AssignFolder("T");
+    EXPECT_TRUE(StartsWith(t, tmp.Path() + "/")) << t;
+    EXPECT_TRUE(IsPrivateFolder(t));
+    struct stat st {};
+    ASSERT_EQ(lstat(elsewhere.Path().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0755u) << "the link's target was changed";
+}
+
+TEST_F(Assigns, WithoutAUsableRuntimeFolderAFreshPrivateOneServes)
+{
+    struct Case {
+        const char* name;
+        const char* runtimeDir; // nullptr: unset
+        mode_t mode;            // of the runtime folder
+    } cases[] = {
+        {"unset", nullptr, 0700},
+        {"relative", "run/user", 0700},
+        {"writable by others", "", 0777},
+    };
+    for (const Case& c : cases) {
+        TempFolder scratchTmp;
+        ScopedEnv tmpHere("TMPDIR", scratchTmp.Path().c_str());
+        ASSERT_EQ(chmod(runtime.Path().c_str(), c.mode), 0);
+        ScopedEnv runtimeHere("XDG_RUNTIME_DIR", c.runtimeDir == nullptr   ? nullptr
+                                                 : c.runtimeDir[0] == '\0' ? runtime.Path().c_str()
+                                                                           : c.runtimeDir);
+        const std::string t = AssignFolder("T");
+        const std::string env = AssignFolder("ENV");
+        EXPECT_TRUE(StartsWith(t, scratchTmp.Path() + "/")) << c.name << ": " << t;
+        EXPECT_TRUE(StartsWith(env, scratchTmp.Path() + "/")) << c.name << ": " << env;
+        EXPECT_NE(t, env) << c.name;
+        EXPECT_TRUE(IsPrivateFolder(t)) << c.name;
+        EXPECT_TRUE(IsPrivateFolder(env)) << c.name;
+        EXPECT_EQ(std::string(AssignFolder("T")), t) << c.name << ": made a second folder";
+        ASSERT_EQ(chmod(runtime.Path().c_str(), 0700), 0);
+    }
+}
+
+TEST_F(Assigns, ConfigFolderDefaultsToTheHomeFolder)
+{
+    TempFolder home;
+    ScopedEnv homeEnv("HOME", home.Path().c_str());
+    ScopedEnv noConfig("XDG_CONFIG_HOME", nullptr);
+    EXPECT_EQ(Resolve("ENVARC:x"), home / ".config/harmorel/x");
+    struct stat st {};
+    EXPECT_EQ(stat((home / ".config/harmorel").c_str(), &st), 0);
+}
+
+TEST_F(Assigns, ProgramDrawerFromTheStartUpTheEnvironmentOrTheProgram)
+{
+    EXPECT_EQ(Resolve("PROGDIR:x"), drawer / "x");
+    SetProgramDrawer(nullptr);
+    {
+        ScopedEnv drawerEnv("HARMOREL_DRAWER", "/opt/harmorel");
+        EXPECT_EQ(Resolve("PROGDIR:x"), "/opt/harmorel/x");
+    }
+    ScopedEnv noDrawer("HARMOREL_DRAWER", nullptr);
+    char exe[4096] = {};
+    ASSERT_GT(readlink("/proc/self/exe", exe, sizeof(exe) - 1), 0);
+    std::string folder = exe;
+    folder.erase(folder.rfind('/'));
+    EXPECT_EQ(Resolve("PROGDIR:"), folder);
+}
+
+TEST_F(Assigns, ResolvePathIsBounded)
+{
+    const std::string full = runtime / "harmorel/t/1.aiff";
+    char buffer[1024];
+    std::memset(buffer, 'S', sizeof(buffer));
+    EXPECT_EQ(ResolvePath("T:1.aiff", buffer, static_cast<ULONG>(full.size())), FALSE);
+    EXPECT_EQ(IoErr(), ERROR_LINE_TOO_LONG);
+    EXPECT_EQ(buffer[0], 'S');
+    EXPECT_EQ(ResolvePath("T:1.aiff", buffer, static_cast<ULONG>(full.size() + 1)), TRUE);
+    EXPECT_EQ(buffer, full);
+    EXPECT_EQ(buffer[full.size() + 1], 'S');
+    EXPECT_EQ(ResolvePath(nullptr, buffer, sizeof(buffer)), FALSE);
+    EXPECT_EQ(ResolvePath("x", nullptr, sizeof(buffer)), FALSE);
+}
+
+} // namespace
