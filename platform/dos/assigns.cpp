@@ -33,15 +33,19 @@ struct AssignState {
     std::mutex mutex;
     std::string programDrawer; // from SetProgramDrawer; empty: the default
     // Folders made with mkdtemp when $XDG_RUNTIME_DIR is not usable, by assign and
-    // temporary directory. Nobody can find them after we end, so they go with us.
-    std::map<std::string, std::string> scratchFolders;
+    // temporary directory. Nobody can find them after we end, so they go with us; the
+    // process that made each is kept, so that a forked child that exits leaves its
+    // parent's folders alone.
+    std::map<std::string, std::pair<std::string, pid_t>> scratchFolders;
     // Every text AssignFolder handed out, so that its pointer stays valid.
     std::set<std::string> handedOut;
 
     ~AssignState()
     {
         for (const auto& [key, folder] : scratchFolders) {
-            RemoveFolderTree(folder);
+            if (folder.second == getpid()) {
+                RemoveFolderTree(folder.first);
+            }
         }
     }
 };
@@ -94,7 +98,7 @@ bool RuntimeFolder(const char* leaf, std::string& folder)
     AssignState& state = State();
     const std::string key = std::string(leaf) + "\n" + Environment("TMPDIR");
     std::lock_guard lock(state.mutex);
-    std::string& scratch = state.scratchFolders[key];
+    auto& [scratch, maker] = state.scratchFolders[key];
     if (!scratch.empty() && IsPrivateFolder(scratch)) {
         folder = scratch;
         return true;
@@ -102,6 +106,7 @@ bool RuntimeFolder(const char* leaf, std::string& folder)
     if (!MakeScratchFolder((std::string("harmorel-") + leaf).c_str(), scratch)) {
         return false;
     }
+    maker = getpid();
     folder = scratch;
     return true;
 }

@@ -1,10 +1,13 @@
 #include "temp_folder.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <dos/dos.h>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -153,6 +156,30 @@ TEST_F(Assigns, WithoutAUsableRuntimeFolderAFreshPrivateOneServes)
         EXPECT_EQ(std::string(AssignFolder("T")), t) << c.name << ": made a second folder";
         ASSERT_EQ(chmod(runtime.Path().c_str(), 0700), 0);
     }
+}
+
+// Nobody can find a run's own T: or ENV: after the run, so they go when the program
+// ends; a forked child that ends takes only the folders it made itself.
+TEST_F(Assigns, FreshPrivateFoldersGoWithTheProgramThatMadeThem)
+{
+    ScopedEnv noRuntime("XDG_RUNTIME_DIR", nullptr);
+    const std::string parentT = AssignFolder("T");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        BPTR file = Open("T:1.aiff", MODE_NEWFILE);
+        const bool ok = file != ZERO && Write(file, "FORM", 4) == 4 && Close(file) == DOSTRUE &&
+                        IsPrivateFolder(AssignFolder("ENV"));
+        std::exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(std::filesystem::exists(parentT + "/1.aiff"));
+    const auto left = std::distance(std::filesystem::directory_iterator(tmp.Path()),
+                                    std::filesystem::directory_iterator());
+    EXPECT_EQ(left, 1) << "the child's ENV: stayed, or the parent's T: went";
 }
 
 TEST_F(Assigns, ConfigFolderDefaultsToTheHomeFolder)
