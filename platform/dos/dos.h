@@ -49,14 +49,17 @@ constexpr LONG ERROR_BUFFER_OVERFLOW = 303;
 
 LONG IoErr();
 
-// Files (buffered).
+// Files (buffered). MODE_NEWFILE creates or empties (mode 0644 less the umask);
+// MODE_OLDFILE needs the file (opened for reading only when it may not be written);
+// MODE_READWRITE creates it when missing and keeps what is there.
 BPTR Open(CONST_STRPTR name, LONG accessMode);
 LONG Close(BPTR file); // DOSTRUE when everything was written
 LONG Read(BPTR file, APTR buffer, LONG length);
 LONG Write(BPTR file, const void* buffer, LONG length);
 LONG FRead(BPTR file, APTR block, ULONG blockLength, ULONG number); // blocks read
 LONG FWrite(BPTR file, const void* block, ULONG blockLength, ULONG number);
-LONG Seek(BPTR file, LONG position, LONG mode); // the old position, -1 on failure
+// The old position, -1 on failure; never past the end of the file.
+LONG Seek(BPTR file, LONG position, LONG mode);
 LONG Flush(BPTR file);
 
 // Locks.
@@ -108,6 +111,9 @@ struct RDArgs {
 
 // The program's arguments for ReadArgs, set by the start-up code.
 void SetProgramArguments(int argc, const char* const* argv);
+// Parses the program's arguments, or the command line in args->RDA_Source when it has a
+// buffer. Slots get a STRPTR, a LONG* for /N, DOSTRUE for /S, a NULL-ended array for
+// /M; items not given leave their slots alone, and a failed parse changes no slot.
 RDArgs* ReadArgs(CONST_STRPTR argTemplate, IPTR* array, RDArgs* args);
 void FreeArgs(RDArgs* args);
 

@@ -30,7 +30,7 @@ struct ItemValues {
 
 class ArgParse {
 public:
-    ArgParse(const std::vector<ArgItem>& items) : items_(items), values_(items.size()) {}
+    explicit ArgParse(const std::vector<ArgItem>& items) : items_(items), values_(items.size()) {}
 
     // 0, or the IoErr code of the failure.
     LONG Parse(const std::vector<ArgWord>& words)
