@@ -9,6 +9,7 @@
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -93,6 +94,26 @@ TEST_F(Files, OpenModes)
         EXPECT_EQ(IoErr(), c.error) << c.name;
     }
     EXPECT_EQ(Open(nullptr, MODE_OLDFILE), ZERO);
+}
+
+TEST_F(Files, ReadOnlyFileOpensForReading)
+{
+    if (geteuid() == 0) {
+        GTEST_SKIP() << "root may write any file";
+    }
+    const std::string path = folder / "locked.wav";
+    MakeFile(path, "RIFF");
+    ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+    BPTR file = Open(path.c_str(), MODE_OLDFILE);
+    ASSERT_NE(file, ZERO);
+    char text[5] = {};
+    EXPECT_EQ(Read(file, text, 4), 4);
+    EXPECT_STREQ(text, "RIFF");
+    EXPECT_EQ(FWrite(file, "x", 1, 1), 0);
+    EXPECT_EQ(IoErr(), ERROR_WRITE_PROTECTED);
+    EXPECT_EQ(Close(file), DOSTRUE);
+    EXPECT_EQ(Open(path.c_str(), MODE_NEWFILE), ZERO);
+    EXPECT_EQ(IoErr(), ERROR_READ_PROTECTED);
 }
 
 TEST_F(Files, FifoIsRefusedWithoutBlocking)
