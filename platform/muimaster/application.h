@@ -37,12 +37,12 @@ constexpr LONG MUIV_Application_Load_ENVARC = -1;
 //     while (DoMethod(app, MUIM_Application_NewInput, &sigs) != MUIV_Application_ReturnID_Quit) {
 //         if (sigs) { sigs = Wait(sigs | SIGBREAKF_CTRL_C); if (sigs & SIGBREAKF_CTRL_C) break; }
 //     }
-// NewInput takes the signals that arrived in *signals, serves all pending input,
-// pushed methods and input handlers, and leaves in *signals the signals to wait for.
+// NewInput takes the signals that arrived in *signal, serves all pending input,
+// pushed methods and input handlers, and leaves in *signal the signals to wait for.
 // It answers a ReturnID or a chosen menu item's user data, else 0.
 struct MUIP_Application_NewInput {
     IPTR MethodID;
-    ULONG* signals;
+    ULONG* signal;
 };
 
 struct MUIP_Application_ReturnID {

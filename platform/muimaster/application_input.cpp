@@ -1,0 +1,249 @@
+// The application's input: Qt input queued as intuition messages, attribute sets,
+// menu choices, close requests and drops; methods pushed from any task; input
+// handlers. NewInput serves them all in the main task.
+#include "application_private.h"
+#include "window_private.h"
+
+#include <dos/dos.h>
+#include <utility/utility.h>
+
+namespace mui {
+
+namespace {
+
+bool Alive(const std::shared_ptr<bool>& token)
+{
+    return token && *token;
+}
+
+void ServeInputHandlers(ApplicationData* data, ULONG arrived)
+{
+    ULONG handlerMask = 0;
+    for (const MUI_InputHandlerNode* node : data->inputHandlers) {
+        handlerMask |= node->ihn_Signals;
+    }
+    // A handler's signal that arrived before anyone waited for it still counts.
+    const ULONG pending = SetSignal(0, handlerMask) & handlerMask;
+    arrived |= pending;
+    if ((arrived & handlerMask) == 0) {
+        return;
+    }
+    const std::vector<MUI_InputHandlerNode*> handlers = data->inputHandlers;
+    for (MUI_InputHandlerNode* node : handlers) {
+        if (std::find(data->inputHandlers.begin(), data->inputHandlers.end(), node) ==
+            data->inputHandlers.end()) {
+            continue;
+        }
+        if ((node->ihn_Signals & arrived) != 0) {
+            DoMethod(node->ihn_Object, node->ihn_Method);
+        }
+    }
+}
+
+void ServePushedMethods(ApplicationData* data)
+{
+    std::deque<PushedMethod> pushed;
+    {
+        std::lock_guard guard(data->pushLock);
+        pushed.swap(data->pushed);
+    }
+    for (PushedMethod& method : pushed) {
+        DoMethodA(method.dest, reinterpret_cast<Msg>(method.message.data()));
+    }
+}
+
+// The drop goes to the innermost object under it that listens for MUIA_AppMessage,
+// else to the window.
+Object* DropTarget(Object* window, Object* underDrop)
+{
+    for (Object* o = underDrop; o != nullptr && o != window; o = _parent(o)) {
+        if (HasNotifyOn(o, MUIA_AppMessage)) {
+            return o;
+        }
+    }
+    return window;
+}
+
+void ServeDrop(QueuedInput& input)
+{
+    std::vector<std::string> names;
+    std::vector<WBArg> args;
+    names.reserve(input.files.size());
+    for (const std::string& path : input.files) {
+        const std::size_t slash = path.find_last_of('/');
+        const std::string drawer = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+        names.push_back(slash == std::string::npos ? path : path.substr(slash + 1));
+        WBArg arg;
+        arg.wa_Lock = Lock(drawer.c_str(), SHARED_LOCK);
+        args.push_back(arg);
+    }
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        args[i].wa_Name = names[i].data();
+    }
+    AppMessage message;
+    message.am_NumArgs = static_cast<LONG>(args.size());
+    message.am_ArgList = args.data();
+    message.am_MouseX = input.message.MouseX;
+    message.am_MouseY = input.message.MouseY;
+    Object* target = DropTarget(input.window, Alive(input.targetAlive) ? input.target : nullptr);
+    SetAttrs(target, MUIA_AppMessage, &message, TAG_DONE);
+    for (const WBArg& arg : args) {
+        UnLock(arg.wa_Lock);
+    }
+}
+
+void ServeInput(ApplicationData* data, QueuedInput& input)
+{
+    const bool windowAlive = Alive(input.windowAlive);
+    Object* target = Alive(input.targetAlive) ? input.target : nullptr;
+    switch (input.kind) {
+    case QueuedInput::Kind::Message:
+        if (windowAlive) {
+            ServeWindowMessage(input.window, &input.message, target);
+        }
+        break;
+    case QueuedInput::Kind::SetAttribute:
+        if (target != nullptr) {
+            const IPTR value =
+                input.valueIsText ? reinterpret_cast<IPTR>(input.text.c_str()) : input.value;
+            SetAttrs(target, input.attribute, value, TAG_DONE);
+        }
+        break;
+    case QueuedInput::Kind::MenuChoice:
+        if (Alive(input.itemAlive)) {
+            IPTR userData = 0;
+            GetAttr(MUIA_UserData, input.item, &userData);
+            SetAttrs(input.item, MUIA_Menuitem_Trigger, input.item, TAG_DONE);
+            if (userData != 0) {
+                data->returnIDs.push_back(userData);
+            }
+        }
+        break;
+    case QueuedInput::Kind::ContextMenuChoice:
+        if (target != nullptr && Alive(input.itemAlive)) {
+            DoMethod(target, MUIM_ContextMenuChoice, input.item);
+        }
+        break;
+    case QueuedInput::Kind::CloseRequest:
+        if (windowAlive) {
+            SetAttrs(input.window, MUIA_Window_CloseRequest, TRUE, TAG_DONE);
+        }
+        break;
+    case QueuedInput::Kind::Drop:
+        if (windowAlive) {
+            ServeDrop(input);
+        }
+        break;
+    }
+}
+
+} // namespace
+
+void QueueInput(Object* window, QueuedInput input)
+{
+    Object* app = _app(window);
+    ApplicationData* data = ApplicationOf(app);
+    if (data == nullptr) {
+        return;
+    }
+    input.window = window;
+    input.windowAlive = AliveToken(window);
+    data->input.push_back(std::move(input));
+    Signal(MainTask(), data->signalMask);
+}
+
+void QueueSet(Object* obj, Tag attribute, IPTR value)
+{
+    QueuedInput input;
+    input.kind = QueuedInput::Kind::SetAttribute;
+    input.target = obj;
+    input.targetAlive = AliveToken(obj);
+    input.attribute = attribute;
+    input.value = value;
+    QueueInput(_win(obj), std::move(input));
+}
+
+void QueueSetText(Object* obj, Tag attribute, const std::string& text)
+{
+    QueuedInput input;
+    input.kind = QueuedInput::Kind::SetAttribute;
+    input.target = obj;
+    input.targetAlive = AliveToken(obj);
+    input.attribute = attribute;
+    input.valueIsText = true;
+    input.text = text;
+    QueueInput(_win(obj), std::move(input));
+}
+
+IPTR ApplicationNewInput(Object* app, ApplicationData* data, ULONG* sigs)
+{
+    ULONG arrived = sigs != nullptr ? *sigs : 0;
+    SetSignal(0, data->signalMask);
+    ProcessQtEvents();
+    std::shared_ptr<bool> alive = AliveToken(app);
+    ServeInputHandlers(data, arrived);
+    if (*alive) {
+        ServePushedMethods(data);
+    }
+    while (*alive && data->returnIDs.empty() && !data->input.empty()) {
+        QueuedInput input = std::move(data->input.front());
+        data->input.pop_front();
+        ServeInput(data, input);
+    }
+    if (!*alive) {
+        return 0;
+    }
+    IPTR result = 0;
+    if (!data->returnIDs.empty()) {
+        result = data->returnIDs.front();
+        data->returnIDs.pop_front();
+    }
+    bool pushedLeft = false;
+    {
+        std::lock_guard guard(data->pushLock);
+        pushedLeft = !data->pushed.empty();
+    }
+    // What is left is served at the next call, which the loop makes at once.
+    if (!data->input.empty() || !data->returnIDs.empty() || pushedLeft) {
+        Signal(MainTask(), data->signalMask);
+    }
+    if (sigs != nullptr) {
+        ULONG mask = data->signalMask;
+        for (const MUI_InputHandlerNode* node : data->inputHandlers) {
+            mask |= node->ihn_Signals;
+        }
+        *sigs = mask;
+    }
+    return result;
+}
+
+IPTR ApplicationPushMethod(ApplicationData* data, MUIP_Application_PushMethod* msg)
+{
+    const IPTR count = msg->count & 0xFFFF;
+    if (count == 0 || count > MUI_PUSHMETHOD_MAX_WORDS) {
+        return FALSE;
+    }
+    PushedMethod method;
+    method.dest = msg->dest;
+    const IPTR* words = reinterpret_cast<IPTR*>(msg + 1);
+    method.message.assign(words, words + count);
+    // Methods read the words their message declares; a short one is padded with 0.
+    method.message.resize(count + 8, 0);
+    {
+        std::lock_guard guard(data->pushLock);
+        data->pushed.push_back(std::move(method));
+    }
+    Signal(MainTask(), data->signalMask);
+    return TRUE;
+}
+
+void ApplicationPurgeInput(ApplicationData* data)
+{
+    data->input.clear();
+    data->returnIDs.clear();
+    data->inputHandlers.clear();
+    std::lock_guard guard(data->pushLock);
+    data->pushed.clear();
+}
+
+} // namespace mui

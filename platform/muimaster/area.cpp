@@ -1,0 +1,453 @@
+// Area.mui: frames, backgrounds, input modes, sizes, drawing and the inner box.
+#include "mui_qt.h"
+
+#include <QVBoxLayout>
+#include <new>
+#include <utility/utility.h>
+
+namespace mui {
+
+namespace {
+
+LONG ClampSize(LONG value)
+{
+    return value < 0 ? 0 : (value > MUI_MAXMAX ? MUI_MAXMAX : value);
+}
+
+CONST_STRPTR TextOf(IPTR value)
+{
+    return value != 0 ? reinterpret_cast<CONST_STRPTR>(value) : "";
+}
+
+void ApplyShowMe(AreaData* data)
+{
+    if (data->widget != nullptr) {
+        data->widget->setVisible(data->showMe);
+    }
+}
+
+// Attributes that may be given at creation and set later.
+void SetAreaAttributes(Object* obj, AreaData* data, TagItem* tags, bool creation)
+{
+    bool repaint = false;
+    TagItem* state = tags;
+    while (TagItem* tag = NextTagItem(&state)) {
+        const IPTR value = tag->ti_Data;
+        switch (tag->ti_Tag) {
+        case MUIA_Background:
+            data->background = static_cast<LONG>(value);
+            repaint = true;
+            break;
+        case MUIA_FillArea:
+            data->fillArea = value != 0;
+            break;
+        case MUIA_ShowMe:
+            data->showMe = value != 0;
+            ApplyShowMe(data);
+            break;
+        case MUIA_Selected:
+            data->selected = value != 0;
+            repaint = true;
+            break;
+        case MUIA_Pressed:
+            data->pressed = value != 0;
+            break;
+        case MUIA_Disabled:
+            data->disabled = value != 0;
+            if (data->widget != nullptr) {
+                data->widget->setEnabled(!data->disabled);
+            }
+            break;
+        case MUIA_ShortHelp:
+            data->shortHelp = TextOf(value);
+            if (data->widget != nullptr) {
+                data->widget->setToolTip(QString::fromUtf8(data->shortHelp.c_str()));
+            }
+            break;
+        case MUIA_ContextMenu:
+            data->contextMenu = reinterpret_cast<Object*>(value);
+            break;
+        default:
+            break;
+        }
+        if (!creation) {
+            continue;
+        }
+        switch (tag->ti_Tag) {
+        case MUIA_Frame:
+            data->frame = static_cast<LONG>(value);
+            break;
+        case MUIA_FrameTitle:
+            data->frameTitle = TextOf(value);
+            break;
+        case MUIA_InputMode:
+            data->inputMode = static_cast<LONG>(value);
+            break;
+        case MUIA_Weight:
+            data->weight = static_cast<LONG>(value);
+            break;
+        case MUIA_HorizWeight:
+            data->horizWeight = static_cast<LONG>(value);
+            break;
+        case MUIA_VertWeight:
+            data->vertWeight = static_cast<LONG>(value);
+            break;
+        case MUIA_FixWidth:
+            data->fixWidth = ClampSize(static_cast<LONG>(value));
+            break;
+        case MUIA_FixHeight:
+            data->fixHeight = ClampSize(static_cast<LONG>(value));
+            break;
+        case MUIA_InnerLeft:
+        case MUIA_InnerTop:
+        case MUIA_InnerRight:
+        case MUIA_InnerBottom:
+            data->innerSpacing[tag->ti_Tag - MUIA_InnerLeft] = ClampSize(static_cast<LONG>(value));
+            break;
+        default:
+            break;
+        }
+    }
+    if (repaint && data->widget != nullptr) {
+        data->widget->update();
+    }
+    (void)obj;
+}
+
+void Insets(const AreaData* data, LONG insets[4])
+{
+    FrameInsets(data->frame, !data->frameTitle.empty(), insets);
+    for (int i = 0; i < 4; ++i) {
+        if (data->innerSpacing[i] >= 0) {
+            insets[i] = data->innerSpacing[i];
+        }
+    }
+}
+
+IPTR AreaNew(Class* cl, Object* trueClass, Msg msg)
+{
+    EnsureQt();
+    Object* obj = SuperNew(cl, trueClass, msg);
+    if (obj == nullptr) {
+        return 0;
+    }
+    auto* data = new (INST_DATA(cl, obj)) AreaData;
+    SetAreaAttributes(obj, data, reinterpret_cast<opSet*>(msg)->ops_AttrList, true);
+    data->widget = IsInstance(obj, Builtin().balance) ? NewBalanceWidget(obj) : new AreaWidget(obj);
+    LONG insets[4];
+    Insets(data, insets);
+    data->widget->setContentsMargins(insets[0], insets[1], insets[2], insets[3]);
+    data->widget->setVisible(data->showMe);
+    data->widget->setEnabled(!data->disabled);
+    if (!data->shortHelp.empty()) {
+        data->widget->setToolTip(QString::fromUtf8(data->shortHelp.c_str()));
+    }
+    return reinterpret_cast<IPTR>(obj);
+}
+
+IPTR AreaDispose(Class* cl, Object* obj, Msg msg)
+{
+    auto* data = InstData<AreaData>(cl, obj);
+    if (data->widget != nullptr) {
+        data->widget->forgetObject();
+        delete data->widget;
+    }
+    data->~AreaData();
+    return DoSuperMethodA(cl, obj, msg);
+}
+
+IPTR AreaGet(Class* cl, Object* obj, opGet* msg)
+{
+    auto* data = InstData<AreaData>(cl, obj);
+    IPTR* store = msg->opg_Storage;
+    switch (msg->opg_AttrID) {
+    case MUIA_Pressed:
+        *store = data->pressed;
+        return TRUE;
+    case MUIA_Selected:
+        *store = data->selected;
+        return TRUE;
+    case MUIA_ShowMe:
+        *store = data->showMe;
+        return TRUE;
+    case MUIA_Disabled:
+        *store = data->disabled;
+        return TRUE;
+    case MUIA_ContextMenu:
+        *store = reinterpret_cast<IPTR>(data->contextMenu);
+        return TRUE;
+    case MUIA_ShortHelp:
+        *store = reinterpret_cast<IPTR>(data->shortHelp.c_str());
+        return TRUE;
+    case MUIA_LeftEdge:
+        *store = static_cast<IPTR>(OuterBox(obj).left);
+        return TRUE;
+    case MUIA_TopEdge:
+        *store = static_cast<IPTR>(OuterBox(obj).top);
+        return TRUE;
+    case MUIA_Width:
+        *store = static_cast<IPTR>(OuterBox(obj).width);
+        return TRUE;
+    case MUIA_Height:
+        *store = static_cast<IPTR>(OuterBox(obj).height);
+        return TRUE;
+    case MUIA_Timer:
+        *store = 0;
+        return TRUE;
+    default:
+        return DoSuperMethodA(cl, obj, reinterpret_cast<Msg>(msg));
+    }
+}
+
+IPTR AreaAskMinMax(AreaData* data, MUIP_AskMinMax* msg)
+{
+    MUI_MinMax* mm = msg->MinMaxInfo;
+    if (mm == nullptr) {
+        return 0;
+    }
+    LONG insets[4];
+    Insets(data, insets);
+    const auto frameWidth = static_cast<WORD>(insets[0] + insets[2]);
+    const auto frameHeight = static_cast<WORD>(insets[1] + insets[3]);
+    mm->MinWidth = mm->DefWidth = mm->MaxWidth = frameWidth;
+    mm->MinHeight = mm->DefHeight = mm->MaxHeight = frameHeight;
+    if (data->content != nullptr) {
+        const QSize min = data->content->minimumSizeHint().expandedTo(data->content->minimumSize());
+        const QSize hint = data->content->sizeHint().expandedTo(min);
+        const QSize max = data->content->maximumSize();
+        mm->MinWidth += static_cast<WORD>(ClampSize(min.width()));
+        mm->MinHeight += static_cast<WORD>(ClampSize(min.height()));
+        mm->DefWidth += static_cast<WORD>(ClampSize(hint.width()));
+        mm->DefHeight += static_cast<WORD>(ClampSize(hint.height()));
+        mm->MaxWidth += static_cast<WORD>(ClampSize(max.width()));
+        mm->MaxHeight += static_cast<WORD>(ClampSize(max.height()));
+    }
+    if (data->fixWidth > 0) {
+        mm->MinWidth = mm->DefWidth = mm->MaxWidth = static_cast<WORD>(data->fixWidth);
+    }
+    if (data->fixHeight > 0) {
+        mm->MinHeight = mm->DefHeight = mm->MaxHeight = static_cast<WORD>(data->fixHeight);
+    }
+    return 0;
+}
+
+} // namespace
+
+IPTR AreaDispatcher(Class* cl, Object* obj, Msg msg)
+{
+    switch (msg->MethodID) {
+    case OM_NEW:
+        return AreaNew(cl, obj, msg);
+    case OM_DISPOSE:
+        return AreaDispose(cl, obj, msg);
+    case OM_SET:
+        SetAreaAttributes(obj, InstData<AreaData>(cl, obj),
+                          reinterpret_cast<opSet*>(msg)->ops_AttrList, false);
+        return DoSuperMethodA(cl, obj, msg);
+    case OM_GET:
+        return AreaGet(cl, obj, reinterpret_cast<opGet*>(msg));
+    case MUIM_AskMinMax:
+        return AreaAskMinMax(InstData<AreaData>(cl, obj), reinterpret_cast<MUIP_AskMinMax*>(msg));
+    case MUIM_Draw:
+        // Background and frame are painted by the widget before MUIM_Draw is sent.
+        return 0;
+    case MUIM_Setup: {
+        auto* data = InstData<AreaData>(cl, obj);
+        if (MUI_RenderInfo* info = reinterpret_cast<MUIP_Setup*>(msg)->RenderInfo) {
+            data->renderInfo = *info;
+        }
+        data->setup = true;
+        return TRUE;
+    }
+    case MUIM_Cleanup:
+        InstData<AreaData>(cl, obj)->setup = false;
+        return TRUE;
+    case MUIM_Show:
+    case MUIM_Hide:
+        return TRUE;
+    case MUIM_HandleEvent:
+        return 0;
+    case MUIM_ContextMenuChoice: {
+        Object* item = reinterpret_cast<MUIP_ContextMenuChoice*>(msg)->item;
+        SetAttrs(item, MUIA_Menuitem_Trigger, item, TAG_DONE);
+        return 0;
+    }
+    default:
+        return DoSuperMethodA(cl, obj, msg);
+    }
+}
+
+IPTR RectangleDispatcher(Class* cl, Object* obj, Msg msg)
+{
+    IPTR result = DoSuperMethodA(cl, obj, msg);
+    if (msg->MethodID == MUIM_AskMinMax) {
+        // A rectangle takes whatever room it is given, unless its size is fixed.
+        AreaData* data = AreaOf(obj);
+        MUI_MinMax* mm = reinterpret_cast<MUIP_AskMinMax*>(msg)->MinMaxInfo;
+        if (mm != nullptr && data->fixWidth == 0) {
+            mm->MaxWidth = MUI_MAXMAX;
+        }
+        if (mm != nullptr && data->fixHeight == 0) {
+            mm->MaxHeight = MUI_MAXMAX;
+        }
+    }
+    return result;
+}
+
+AreaData* AreaOf(Object* obj)
+{
+    Class* area = Builtin().area;
+    return IsInstance(obj, area) ? InstData<AreaData>(area, obj) : nullptr;
+}
+
+QWidget* AreaWidgetOf(Object* obj)
+{
+    AreaData* data = AreaOf(obj);
+    return data != nullptr ? data->widget : nullptr;
+}
+
+void AreaSetContent(Object* obj, QWidget* content)
+{
+    AreaData* data = AreaOf(obj);
+    if (data == nullptr || content == nullptr) {
+        return;
+    }
+    auto* layout = qobject_cast<QVBoxLayout*>(data->widget->layout());
+    if (layout == nullptr) {
+        layout = new QVBoxLayout(data->widget);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+    }
+    if (data->content != nullptr) {
+        delete data->content;
+    }
+    data->content = content;
+    layout->addWidget(content);
+}
+
+void ClearPressedQuietly(Object* obj)
+{
+    if (AreaData* data = AreaOf(obj)) {
+        data->pressed = false;
+    }
+}
+
+void FrameInsets(LONG frame, bool titled, LONG insets[4])
+{
+    LONG inset = 0;
+    switch (frame) {
+    case MUIV_Frame_None:
+        inset = 0;
+        break;
+    case MUIV_Frame_Button:
+        inset = 3;
+        break;
+    case MUIV_Frame_Group:
+        inset = 4;
+        break;
+    default:
+        inset = 2;
+        break;
+    }
+    for (int i = 0; i < 4; ++i) {
+        insets[i] = inset;
+    }
+    if (titled) {
+        insets[1] += 14;
+    }
+}
+
+} // namespace mui
+
+using namespace mui;
+
+void MUI_Redraw(Object* obj, ULONG flags)
+{
+    RepaintArea(obj, flags);
+}
+
+RastPort* _rp(Object* obj)
+{
+    AreaData* data = AreaOf(obj);
+    return data != nullptr ? data->drawing : nullptr;
+}
+
+MUI_RenderInfo* muiRenderInfo(Object* obj)
+{
+    AreaData* data = AreaOf(obj);
+    if (data == nullptr) {
+        return nullptr;
+    }
+    data->renderInfo.mri_RastPort = data->drawing;
+    return &data->renderInfo;
+}
+
+Window* _window(Object* obj)
+{
+    MUI_RenderInfo* info = muiRenderInfo(obj);
+    return info != nullptr ? info->mri_Window : nullptr;
+}
+
+LONG _left(Object* obj)
+{
+    return OuterBox(obj).left;
+}
+
+LONG _top(Object* obj)
+{
+    return OuterBox(obj).top;
+}
+
+LONG _width(Object* obj)
+{
+    return OuterBox(obj).width;
+}
+
+LONG _height(Object* obj)
+{
+    return OuterBox(obj).height;
+}
+
+LONG _right(Object* obj)
+{
+    const Box box = OuterBox(obj);
+    return box.left + box.width - 1;
+}
+
+LONG _bottom(Object* obj)
+{
+    const Box box = OuterBox(obj);
+    return box.top + box.height - 1;
+}
+
+LONG _mleft(Object* obj)
+{
+    return InnerBox(obj).left;
+}
+
+LONG _mtop(Object* obj)
+{
+    return InnerBox(obj).top;
+}
+
+LONG _mwidth(Object* obj)
+{
+    return InnerBox(obj).width;
+}
+
+LONG _mheight(Object* obj)
+{
+    return InnerBox(obj).height;
+}
+
+LONG _mright(Object* obj)
+{
+    const Box box = InnerBox(obj);
+    return box.left + box.width - 1;
+}
+
+LONG _mbottom(Object* obj)
+{
+    const Box box = InnerBox(obj);
+    return box.top + box.height - 1;
+}

@@ -1,0 +1,57 @@
+// Area.mui's record: what every visible object has.
+#pragma once
+
+#include "mui_private.h"
+
+namespace mui {
+
+struct AreaData {
+    AreaWidget* widget = nullptr; // made with the object, deleted with it
+    QWidget* content = nullptr;   // a gadget's Qt widget in the inner box, or NULL
+    LONG frame = MUIV_Frame_None;
+    LONG background = -1; // -1: none given
+    LONG inputMode = MUIV_InputMode_None;
+    bool fillArea = false;
+    bool showMe = true;
+    bool pressed = false;
+    bool selected = false;
+    bool disabled = false;
+    LONG weight = 100;
+    LONG horizWeight = -1; // -1: MUIA_Weight
+    LONG vertWeight = -1;
+    LONG fixWidth = 0;
+    LONG fixHeight = 0;
+    LONG innerSpacing[4] = {-1, -1, -1, -1}; // left, top, right, bottom; -1: the frame's
+    std::string frameTitle;
+    std::string shortHelp;
+    Object* contextMenu = nullptr;
+    bool setup = false; // between MUIM_Setup and MUIM_Cleanup
+    MUI_RenderInfo renderInfo;
+    RastPort* drawing = nullptr; // the rastport while MUIM_Draw runs
+    ULONG redrawFlags = 0;       // flags of MUI_Redraw for the paint it asked for
+    MUI_MinMax minMax;           // what MUIM_AskMinMax answered last
+};
+
+AreaData* AreaOf(Object* obj); // NULL for an object that is no area
+
+// Asks every area of the tree for its sizes (members first) and gives them to the
+// widgets.
+void UpdateMinMaxTree(Object* obj);
+// Sends MUIM_Setup / MUIM_Cleanup to the areas of a tree that need it.
+void SetupTree(Object* obj, MUI_RenderInfo* info);
+void CleanupTree(Object* obj);
+// Outer and inner box in window coordinates.
+struct Box {
+    LONG left = 0;
+    LONG top = 0;
+    LONG width = 0;
+    LONG height = 0;
+};
+Box OuterBox(Object* obj);
+Box InnerBox(Object* obj);
+// Frame insets of a frame number (left, top, right, bottom).
+void FrameInsets(LONG frame, bool titled, LONG insets[4]);
+// Sets the pressed state without a notification (a click that did not complete).
+void ClearPressedQuietly(Object* obj);
+
+} // namespace mui

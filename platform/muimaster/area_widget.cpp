@@ -1,0 +1,251 @@
+// The widget of an area: background, frame, MUIM_Draw in window coordinates, sizes
+// from MUIM_AskMinMax, and the boxes of the accessors.
+#include "group_private.h"
+#include "mui_qt.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+AreaWidget::AreaWidget(Object* obj) : m_object(obj)
+{
+    // Pointer moves reach the window's event handlers without a button held too.
+    setMouseTracking(true);
+}
+
+void AreaWidget::applyMinMax(const MUI_MinMax& mm)
+{
+    auto limit = [](WORD value) { return value >= MUI_MAXMAX ? QWIDGETSIZE_MAX : int{value}; };
+    setMinimumSize(mm.MinWidth, mm.MinHeight);
+    setMaximumSize(limit(mm.MaxWidth), limit(mm.MaxHeight));
+    m_hint = QSize(mm.DefWidth, mm.DefHeight);
+    m_hasHint = true;
+    updateGeometry();
+}
+
+QSize AreaWidget::sizeHint() const
+{
+    return m_hasHint ? m_hint : QWidget::sizeHint();
+}
+
+QSize AreaWidget::minimumSizeHint() const
+{
+    return m_hasHint ? minimumSize() : QWidget::minimumSizeHint();
+}
+
+void AreaWidget::paintEvent(QPaintEvent*)
+{
+    mui::AreaData* data = mui::AreaOf(m_object);
+    if (data == nullptr) {
+        return;
+    }
+    QPainter painter(this);
+    if (data->fillArea || data->background >= 0) {
+        mui::PaintBackground(painter, rect(), data->background, data->selected);
+    }
+    if (data->frame != MUIV_Frame_None) {
+        const bool pushed = data->selected && data->inputMode != MUIV_InputMode_None;
+        mui::PaintFrame(painter, rect(), data->frame, pushed,
+                        QString::fromUtf8(data->frameTitle.c_str()));
+    }
+    // The object draws in window coordinates, as into the window's rastport.
+    RastPort rastPort{&painter};
+    painter.save();
+    painter.translate(-mapTo(window(), QPoint(0, 0)));
+    data->drawing = &rastPort;
+    const ULONG flags = data->redrawFlags != 0 ? data->redrawFlags : MADF_DRAWOBJECT;
+    std::shared_ptr<bool> alive = mui::AliveToken(m_object);
+    DoMethod(m_object, MUIM_Draw, flags);
+    if (alive && *alive) {
+        data->drawing = nullptr;
+    }
+    painter.restore();
+}
+
+// Mouse input is taken here, so that Qt does not hand it on to the parent widgets
+// (the window's event filter has seen it already).
+void AreaWidget::mousePressEvent(QMouseEvent* event)
+{
+    event->accept();
+}
+
+void AreaWidget::mouseReleaseEvent(QMouseEvent* event)
+{
+    event->accept();
+}
+
+void AreaWidget::mouseMoveEvent(QMouseEvent* event)
+{
+    event->accept();
+}
+
+namespace mui {
+
+namespace {
+
+Box BoxOf(QWidget* widget, const QRect& rect)
+{
+    Box box;
+    if (widget == nullptr) {
+        return box;
+    }
+    const QPoint origin = widget->mapTo(widget->window(), rect.topLeft());
+    box.left = origin.x();
+    box.top = origin.y();
+    box.width = rect.width();
+    box.height = rect.height();
+    return box;
+}
+
+} // namespace
+
+Box OuterBox(Object* obj)
+{
+    QWidget* widget = AreaWidgetOf(obj);
+    return widget != nullptr ? BoxOf(widget, widget->rect()) : Box{};
+}
+
+Box InnerBox(Object* obj)
+{
+    QWidget* widget = AreaWidgetOf(obj);
+    return widget != nullptr ? BoxOf(widget, widget->contentsRect()) : Box{};
+}
+
+void UpdateMinMaxTree(Object* obj)
+{
+    AreaData* data = AreaOf(obj);
+    if (data == nullptr) {
+        return;
+    }
+    if (MinList* list = MemberList(obj)) {
+        Object* cursor = reinterpret_cast<Object*>(list->mlh_Head);
+        while (Object* member = NextObject(&cursor)) {
+            UpdateMinMaxTree(member);
+        }
+    }
+    // Groups are sized by their layouts and gadgets by their Qt widgets.
+    if (GroupOf(obj) != nullptr || data->content != nullptr) {
+        return;
+    }
+    MUI_MinMax mm;
+    DoMethod(obj, MUIM_AskMinMax, &mm);
+    mm.MinWidth = std::max<WORD>(mm.MinWidth, 0);
+    mm.MinHeight = std::max<WORD>(mm.MinHeight, 0);
+    mm.MaxWidth = std::max(mm.MaxWidth, mm.MinWidth);
+    mm.MaxHeight = std::max(mm.MaxHeight, mm.MinHeight);
+    mm.DefWidth = std::clamp(mm.DefWidth, mm.MinWidth, mm.MaxWidth);
+    mm.DefHeight = std::clamp(mm.DefHeight, mm.MinHeight, mm.MaxHeight);
+    data->minMax = mm;
+    data->widget->applyMinMax(mm);
+}
+
+void SetupTree(Object* obj, MUI_RenderInfo* info)
+{
+    AreaData* data = AreaOf(obj);
+    if (data != nullptr && !data->setup) {
+        DoMethod(obj, MUIM_Setup, info);
+    }
+}
+
+void CleanupTree(Object* obj)
+{
+    AreaData* data = AreaOf(obj);
+    if (data != nullptr && data->setup) {
+        DoMethod(obj, MUIM_Cleanup);
+    }
+}
+
+Object* ObjectOfWidget(QWidget* widget)
+{
+    for (QWidget* w = widget; w != nullptr; w = w->parentWidget()) {
+        if (auto* area = dynamic_cast<AreaWidget*>(w)) {
+            if (area->object() != nullptr) {
+                return area->object();
+            }
+        }
+        if (w->isWindow()) {
+            break;
+        }
+    }
+    return nullptr;
+}
+
+Object* WindowObjectOfWidget(QWidget* widget)
+{
+    auto* window = dynamic_cast<WindowWidget*>(widget);
+    return window != nullptr ? window->object() : nullptr;
+}
+
+void RepaintArea(Object* obj, ULONG flags)
+{
+    AreaData* data = AreaOf(obj);
+    if (data == nullptr || !data->setup || !data->widget->isVisible()) {
+        return;
+    }
+    data->redrawFlags = flags;
+    data->widget->repaint();
+    data->redrawFlags = 0;
+}
+
+void PaintBackground(QPainter& painter, const QRect& rect, LONG background, bool selected)
+{
+    QColor colour;
+    switch (background) {
+    case MUII_ButtonBack:
+        colour = QColor(0xD6, 0xD6, 0xD6);
+        break;
+    case MUII_TextBack:
+        colour = QColor(0xE6, 0xE6, 0xE6);
+        break;
+    case MUII_StringBack:
+        colour = QColor(0xFF, 0xFF, 0xFF);
+        break;
+    case MUII_GroupBack:
+        colour = QColor(0xC8, 0xC8, 0xC8);
+        break;
+    default:
+        colour = QColor(0xBE, 0xBE, 0xBE);
+        break;
+    }
+    painter.fillRect(rect, selected ? colour.darker(125) : colour);
+}
+
+void PaintFrame(QPainter& painter, const QRect& rect, LONG frame, bool pressed,
+                const QString& title)
+{
+    const QColor light(0xF8, 0xF8, 0xF8);
+    const QColor dark(0x60, 0x60, 0x60);
+    const QRect box = rect.adjusted(0, 0, -1, -1);
+    auto bevel = [&](const QRect& r, bool raised) {
+        painter.setPen(raised ? light : dark);
+        painter.drawLine(r.topLeft(), r.topRight());
+        painter.drawLine(r.topLeft(), r.bottomLeft());
+        painter.setPen(raised ? dark : light);
+        painter.drawLine(r.bottomLeft(), r.bottomRight());
+        painter.drawLine(r.topRight(), r.bottomRight());
+    };
+    switch (frame) {
+    case MUIV_Frame_Button:
+    case MUIV_Frame_ImageButton:
+        bevel(box, !pressed);
+        break;
+    case MUIV_Frame_Group: {
+        QRect groove = box.adjusted(1, 1, -1, -1);
+        if (!title.isEmpty()) {
+            groove.setTop(groove.top() + 7);
+        }
+        bevel(groove, false);
+        bevel(groove.adjusted(1, 1, -1, -1), true);
+        if (!title.isEmpty()) {
+            painter.setPen(Qt::black);
+            painter.drawText(QRect(box.left() + 8, box.top(), box.width() - 16, 14),
+                             Qt::AlignHCenter | Qt::AlignTop, title);
+        }
+        break;
+    }
+    default:
+        bevel(box, false);
+        break;
+    }
+}
+
+} // namespace mui

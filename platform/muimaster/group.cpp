@@ -1,0 +1,358 @@
+// Group.mui, Virtgroup.mui and Scrollgroup.mui: members laid out by a Qt layout in
+// the group's widget, in the order of the member list.
+#include "group_private.h"
+#include "mui_qt.h"
+
+#include <QBoxLayout>
+#include <QGridLayout>
+#include <QScrollArea>
+#include <new>
+#include <utility/utility.h>
+
+namespace mui {
+
+namespace {
+
+constexpr int kDefaultSpacing = 4;
+
+void SetGroupAttributes(GroupData* data, TagItem* tags)
+{
+    TagItem* state = tags;
+    while (TagItem* tag = NextTagItem(&state)) {
+        const auto value = static_cast<LONG>(tag->ti_Data);
+        switch (tag->ti_Tag) {
+        case MUIA_Group_Horiz:
+            data->horiz = value != 0;
+            break;
+        case MUIA_Group_Columns:
+            data->columns = std::clamp<LONG>(value, 0, 1000);
+            break;
+        case MUIA_Group_Rows:
+            data->rows = std::clamp<LONG>(value, 0, 1000);
+            break;
+        case MUIA_Group_SameHeight:
+            data->sameHeight = value != 0;
+            break;
+        case MUIA_Group_SameWidth:
+            data->sameWidth = value != 0;
+            break;
+        case MUIA_Group_SameSize:
+            data->sameHeight = data->sameWidth = value != 0;
+            break;
+        case MUIA_Group_HorizSpacing:
+            data->horizSpacing = std::clamp<LONG>(value, 0, 1000);
+            break;
+        case MUIA_Group_VertSpacing:
+            data->vertSpacing = std::clamp<LONG>(value, 0, 1000);
+            break;
+        case MUIA_Group_Spacing:
+            data->horizSpacing = data->vertSpacing = std::clamp<LONG>(value, 0, 1000);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+int Spacing(LONG value)
+{
+    return value >= 0 ? static_cast<int>(value) : kDefaultSpacing;
+}
+
+void MakeLayout(GroupData* data, QWidget* widget)
+{
+    if (data->columns > 0 || data->rows > 0) {
+        auto* grid = new QGridLayout(widget);
+        grid->setHorizontalSpacing(Spacing(data->horizSpacing));
+        grid->setVerticalSpacing(Spacing(data->vertSpacing));
+        data->layout = grid;
+    } else {
+        auto* box =
+            new QBoxLayout(data->horiz ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom, widget);
+        box->setSpacing(Spacing(data->horiz ? data->horizSpacing : data->vertSpacing));
+        data->layout = box;
+    }
+}
+
+LONG WeightOf(Object* member, bool horiz)
+{
+    AreaData* area = AreaOf(member);
+    if (area == nullptr) {
+        return 100;
+    }
+    const LONG axis = horiz ? area->horizWeight : area->vertWeight;
+    return std::clamp<LONG>(axis >= 0 ? axis : area->weight, 0, 10000);
+}
+
+// Set up the members that came while the group was shown, and lay them out.
+void FinishChange(Object* group, GroupData* data)
+{
+    AreaData* area = AreaOf(group);
+    if (area->setup) {
+        Object* cursor = reinterpret_cast<Object*>(data->children.mlh_Head);
+        while (Object* member = NextObject(&cursor)) {
+            SetupTree(member, &area->renderInfo);
+        }
+        UpdateMinMaxTree(group);
+    }
+    RelayoutGroup(group);
+    data->layout->activate();
+    area->widget->update();
+}
+
+void AddMember(Object* group, GroupData* data, Object* member)
+{
+    QWidget* groupWidget = AreaWidgetOf(group);
+    AdoptMember(&data->children, group, member);
+    if (QWidget* widget = AreaWidgetOf(member); widget != nullptr && data->scrollArea == nullptr) {
+        widget->setParent(groupWidget);
+        widget->setVisible(AreaOf(member)->showMe);
+    }
+}
+
+IPTR GroupNew(Class* cl, Object* trueClass, Msg msg)
+{
+    TagItem* tags = reinterpret_cast<opSet*>(msg)->ops_AttrList;
+    if (RefuseMissingMembers(tags, {MUIA_Group_Child})) {
+        return 0;
+    }
+    Object* obj = SuperNew(cl, trueClass, msg);
+    if (obj == nullptr) {
+        TagItem* state = tags;
+        while (TagItem* tag = NextTagItem(&state)) {
+            if (tag->ti_Tag == MUIA_Group_Child) {
+                MUI_DisposeObject(reinterpret_cast<Object*>(tag->ti_Data));
+            }
+        }
+        return 0;
+    }
+    auto* data = new (INST_DATA(cl, obj)) GroupData;
+    InitObjectList(&data->children);
+    SetGroupAttributes(data, tags);
+    MakeLayout(data, AreaWidgetOf(obj));
+    TagItem* state = tags;
+    while (TagItem* tag = NextTagItem(&state)) {
+        if (tag->ti_Tag == MUIA_Group_Child) {
+            AddMember(obj, data, reinterpret_cast<Object*>(tag->ti_Data));
+        }
+    }
+    RelayoutGroup(obj);
+    return reinterpret_cast<IPTR>(obj);
+}
+
+IPTR GroupDispose(Class* cl, Object* obj, Msg msg)
+{
+    auto* data = InstData<GroupData>(cl, obj);
+    DisposeMembers(&data->children);
+    data->~GroupData();
+    return DoSuperMethodA(cl, obj, msg);
+}
+
+IPTR GroupGet(Class* cl, Object* obj, opGet* msg)
+{
+    auto* data = InstData<GroupData>(cl, obj);
+    switch (msg->opg_AttrID) {
+    case MUIA_Group_ChildList:
+        *msg->opg_Storage = reinterpret_cast<IPTR>(&data->children);
+        return TRUE;
+    case MUIA_Group_Horiz:
+        *msg->opg_Storage = data->horiz;
+        return TRUE;
+    case MUIA_Group_Columns:
+        *msg->opg_Storage = static_cast<IPTR>(data->columns);
+        return TRUE;
+    case MUIA_Virtgroup_Left:
+    case MUIA_Virtgroup_Top: {
+        IPTR offset = 0;
+        if (QWidget* widget = AreaWidgetOf(obj)) {
+            offset = static_cast<IPTR>(msg->opg_AttrID == MUIA_Virtgroup_Left ? -widget->x()
+                                                                              : -widget->y());
+        }
+        *msg->opg_Storage = offset;
+        return TRUE;
+    }
+    default:
+        return DoSuperMethodA(cl, obj, reinterpret_cast<Msg>(msg));
+    }
+}
+
+IPTR GroupRemMember(Object* obj, GroupData* data, Object* member)
+{
+    if (member == nullptr || _parent(member) != obj) {
+        return FALSE;
+    }
+    CleanupTree(member);
+    ReleaseMember(member);
+    if (QWidget* widget = AreaWidgetOf(member)) {
+        widget->hide();
+        widget->setParent(nullptr);
+    }
+    if (data->changeDepth == 0) {
+        FinishChange(obj, data);
+    }
+    return TRUE;
+}
+
+IPTR GroupAskMinMax(Class* cl, Object* obj, Msg msg)
+{
+    DoSuperMethodA(cl, obj, msg);
+    MUI_MinMax* mm = reinterpret_cast<MUIP_AskMinMax*>(msg)->MinMaxInfo;
+    QLayout* layout = InstData<GroupData>(cl, obj)->layout;
+    if (mm == nullptr || layout == nullptr) {
+        return 0;
+    }
+    auto clamp = [](int value) { return static_cast<WORD>(std::clamp(value, 0, int{MUI_MAXMAX})); };
+    mm->MinWidth = clamp(layout->minimumSize().width());
+    mm->MinHeight = clamp(layout->minimumSize().height());
+    mm->DefWidth = clamp(layout->sizeHint().width());
+    mm->DefHeight = clamp(layout->sizeHint().height());
+    mm->MaxWidth = clamp(layout->maximumSize().width());
+    mm->MaxHeight = clamp(layout->maximumSize().height());
+    return 0;
+}
+
+} // namespace
+
+IPTR GroupDispatcher(Class* cl, Object* obj, Msg msg)
+{
+    switch (msg->MethodID) {
+    case OM_NEW:
+        return GroupNew(cl, obj, msg);
+    case OM_DISPOSE:
+        return GroupDispose(cl, obj, msg);
+    case OM_GET:
+        return GroupGet(cl, obj, reinterpret_cast<opGet*>(msg));
+    case OM_ADDMEMBER: {
+        auto* data = InstData<GroupData>(cl, obj);
+        Object* member = reinterpret_cast<opMember*>(msg)->opam_Object;
+        if (member == nullptr) {
+            return FALSE;
+        }
+        AddMember(obj, data, member);
+        if (data->changeDepth == 0) {
+            FinishChange(obj, data);
+        }
+        return TRUE;
+    }
+    case OM_REMMEMBER:
+        return GroupRemMember(obj, InstData<GroupData>(cl, obj),
+                              reinterpret_cast<opMember*>(msg)->opam_Object);
+    case MUIM_Group_InitChange:
+        ++InstData<GroupData>(cl, obj)->changeDepth;
+        return TRUE;
+    case MUIM_Group_ExitChange: {
+        auto* data = InstData<GroupData>(cl, obj);
+        if (data->changeDepth > 0 && --data->changeDepth == 0) {
+            FinishChange(obj, data);
+        }
+        return TRUE;
+    }
+    case MUIM_Setup: {
+        if (DoSuperMethodA(cl, obj, msg) == 0) {
+            return FALSE;
+        }
+        auto* info = reinterpret_cast<MUIP_Setup*>(msg)->RenderInfo;
+        Object* cursor = reinterpret_cast<Object*>(InstData<GroupData>(cl, obj)->children.mlh_Head);
+        while (Object* member = NextObject(&cursor)) {
+            SetupTree(member, info);
+        }
+        return TRUE;
+    }
+    case MUIM_Cleanup: {
+        Object* cursor = reinterpret_cast<Object*>(InstData<GroupData>(cl, obj)->children.mlh_Head);
+        while (Object* member = NextObject(&cursor)) {
+            CleanupTree(member);
+        }
+        return DoSuperMethodA(cl, obj, msg);
+    }
+    case MUIM_AskMinMax:
+        return GroupAskMinMax(cl, obj, msg);
+    case MUIM_FindUData:
+        if (IPTR self = DoSuperMethodA(cl, obj, msg)) {
+            return self;
+        }
+        return reinterpret_cast<IPTR>(FindUDataIn(&InstData<GroupData>(cl, obj)->children,
+                                                  reinterpret_cast<MUIP_FindUData*>(msg)->udata));
+    default:
+        return DoSuperMethodA(cl, obj, msg);
+    }
+}
+
+IPTR VirtgroupDispatcher(Class* cl, Object* obj, Msg msg)
+{
+    return DoSuperMethodA(cl, obj, msg);
+}
+
+IPTR ScrollgroupDispatcher(Class* cl, Object* obj, Msg msg)
+{
+    if (msg->MethodID != OM_NEW) {
+        return DoSuperMethodA(cl, obj, msg);
+    }
+    TagItem* tags = reinterpret_cast<opSet*>(msg)->ops_AttrList;
+    auto* contents = reinterpret_cast<Object*>(GetTagData(MUIA_Scrollgroup_Contents, 0, tags));
+    if (contents == nullptr) {
+        return 0;
+    }
+    Object* self = SuperNew(cl, obj, msg);
+    if (self == nullptr) {
+        MUI_DisposeObject(contents);
+        return 0;
+    }
+    GroupData* data = GroupOf(self);
+    data->useWinBorder = GetTagData(MUIA_Scrollgroup_UseWinBorder, FALSE, tags) != FALSE;
+    data->scrollArea = new QScrollArea(AreaWidgetOf(self));
+    data->scrollArea->setWidgetResizable(true);
+    data->scrollArea->setFrameShape(QFrame::NoFrame);
+    if (GetTagData(MUIA_Scrollgroup_FreeHoriz, TRUE, tags) == FALSE) {
+        data->scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    }
+    if (GetTagData(MUIA_Scrollgroup_FreeVert, TRUE, tags) == FALSE) {
+        data->scrollArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    }
+    static_cast<QBoxLayout*>(data->layout)->addWidget(data->scrollArea);
+    AddMember(self, data, contents);
+    if (QWidget* widget = AreaWidgetOf(contents)) {
+        data->scrollArea->setWidget(widget);
+        widget->setVisible(AreaOf(contents)->showMe);
+    }
+    return reinterpret_cast<IPTR>(self);
+}
+
+GroupData* GroupOf(Object* obj)
+{
+    Class* group = Builtin().group;
+    return IsInstance(obj, group) ? InstData<GroupData>(group, obj) : nullptr;
+}
+
+void RelayoutGroup(Object* group)
+{
+    GroupData* data = GroupOf(group);
+    if (data == nullptr || data->layout == nullptr || data->scrollArea != nullptr) {
+        return;
+    }
+    while (QLayoutItem* item = data->layout->takeAt(0)) {
+        delete item;
+    }
+    auto* grid = dynamic_cast<QGridLayout*>(data->layout);
+    auto* box = dynamic_cast<QBoxLayout*>(data->layout);
+    int index = 0;
+    Object* cursor = reinterpret_cast<Object*>(data->children.mlh_Head);
+    while (Object* member = NextObject(&cursor)) {
+        QWidget* widget = AreaWidgetOf(member);
+        if (widget == nullptr) {
+            continue;
+        }
+        if (grid != nullptr) {
+            const int columns = data->columns > 0 ? data->columns : 0;
+            const int rows = data->rows > 0 ? data->rows : 0;
+            const int row = columns > 0 ? index / columns : index % rows;
+            const int column = columns > 0 ? index % columns : index / rows;
+            grid->addWidget(widget, row, column);
+        } else if (box != nullptr) {
+            box->addWidget(widget, WeightOf(member, data->horiz));
+        }
+        ++index;
+    }
+}
+
+} // namespace mui

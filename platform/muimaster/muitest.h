@@ -1,0 +1,57 @@
+// The MUI layer's test interface: synthesized input, answers for requesters, reading
+// what objects show, and pictures of windows. Input goes through Qt as a user's
+// would and is served by the next MUIM_Application_NewInput (MuiTestProcess runs it).
+// Positions are window coordinates, the frame of _mleft/_mtop. Main task only.
+#pragma once
+
+#include <muimaster/mui.h>
+
+// Runs Qt's pending events and NewInput until no input is left; answers the first
+// non-zero result of NewInput (a ReturnID or a menu item's user data), else 0.
+IPTR MuiTestProcess(Object* app);
+
+// The left button at the centre of an object: down, up, or a whole click.
+BOOL MuiTestPress(Object* obj);
+BOOL MuiTestRelease(Object* obj);
+BOOL MuiTestClick(Object* obj);
+// The right button on an object (pops up its context menu, if it has one).
+BOOL MuiTestRightClick(Object* obj);
+// Mouse input at a place of a window. `button` is SELECTDOWN, SELECTUP, MENUDOWN,
+// MENUUP, MIDDLEDOWN or MIDDLEUP; while a button is held, moves and its release go to
+// the widget it went down on, as Qt grabs the mouse.
+BOOL MuiTestMouseButton(Object* window, LONG x, LONG y, UWORD button);
+BOOL MuiTestMouseMove(Object* window, LONG x, LONG y);
+// A raw key (0x50 = F1; a code with 0x80 is a release) with qualifiers; the
+// IEQUALIFIER_REPEAT bit makes it a key repeat. FALSE for a code Qt has no key for.
+BOOL MuiTestRawKey(Object* window, UWORD code, UWORD qualifier);
+
+// Chooses the item with `userData` of a window's menu bar, or of an object's
+// context menu. FALSE when there is no such item.
+BOOL MuiTestChooseMenu(Object* window, IPTR userData);
+BOOL MuiTestChooseContextMenu(Object* obj, IPTR userData);
+// Drops files (absolute paths) on an object, or on a window at its centre.
+BOOL MuiTestDropFiles(Object* windowOrObject, const char* const* paths, ULONG count);
+// A click on the window's close gadget.
+BOOL MuiTestCloseGadget(Object* window);
+
+// The text an object shows (a label, a string, a menu item, a window's title).
+BOOL MuiTestGetText(Object* obj, STRPTR buffer, ULONG size);
+// Renders an open window as a PNG file.
+BOOL MuiTestSaveWindowPng(Object* window, CONST_STRPTR path);
+
+// Answers for requesters. A test queues answers per kind ("request" for MUI_Request,
+// "file" for the file requester); a requester asks MuiTestTakeAnswer first and, when
+// an answer is queued, shows nothing and uses it. What each requester would have
+// shown is recorded for the test to read.
+struct MuiTestAnswer {
+    LONG result = 0;      // the button (MUI_Request) or 1 chosen / 0 cancelled (file)
+    char text[1024] = {}; // the chosen path (file)
+};
+void MuiTestQueueAnswer(CONST_STRPTR kind, LONG result, CONST_STRPTR text);
+// The requester's side: records `shown` and takes the next answer of `kind`.
+BOOL MuiTestTakeAnswer(CONST_STRPTR kind, CONST_STRPTR shown, MuiTestAnswer* answer);
+// How many requesters of `kind` were shown, and the text of the last one.
+ULONG MuiTestShownCount(CONST_STRPTR kind);
+BOOL MuiTestLastShown(CONST_STRPTR kind, STRPTR buffer, ULONG size);
+// Forgets queued answers and what was shown.
+void MuiTestResetAnswers();

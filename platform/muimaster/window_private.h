@@ -1,0 +1,51 @@
+// Window.mui's record.
+#pragma once
+
+#include "mui_private.h"
+
+#include <intuition/intuition.h>
+
+// intuition's window: what SetWindowPointerA is given.
+struct Window {
+    Object* windowObject = nullptr;
+};
+
+namespace mui {
+
+struct WindowData {
+    WindowWidget* widget = nullptr;
+    std::string title;
+    ULONG id = 0;
+    bool open = false;
+    bool closeRequest = false;
+    Object* menustrip = nullptr;
+    bool appWindow = false;
+    bool sizeGadget = true;
+    bool closeGadget = true;
+    bool dragBar = true;
+    bool depthGadget = true;
+    Object* root = nullptr;
+    Object* mouseObject = nullptr;
+    bool sleep = false;
+    bool busyPointer = false;
+    std::vector<MUI_EventHandlerNode*> handlers;
+    // The release-verify object that the left button went down on, while it is held.
+    Object* activeButton = nullptr;
+    std::shared_ptr<bool> activeButtonAlive;
+    std::vector<std::pair<Object*, QAction*>> menuActions;
+    Window intuitionWindow;
+    MUI_RenderInfo renderInfo;
+};
+
+WindowData* WindowOf(Object* obj); // NULL for an object that is no window
+// The window object of an intuition window, or NULL.
+Object* WindowObjectOf(Window* window);
+// Serves one intuition message of the window in the main task: the mouse object,
+// the event handlers by priority, then the input modes of the areas.
+void ServeWindowMessage(Object* window, IntuiMessage* message, Object* mouseObject);
+// Whether the window or its application is asleep now.
+bool WindowTakesNoInput(Object* window);
+// The busy look of a window follows its own pointer, its sleep and its application's.
+void UpdateWindowCursor(Object* window);
+
+} // namespace mui
