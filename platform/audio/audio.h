@@ -13,6 +13,11 @@
 
 constexpr ULONG AUDIO_DEVICE_RATE = 44100;
 constexpr ULONG AUDIO_DEVICE_CHANNELS = 2;
+constexpr ULONG AUDIO_MAX_CHANNELS = 16;
+
+// Whether the mixer plays sound of this form: 1 to AUDIO_MAX_CHANNELS channels,
+// 1000 to 384000 Hz, 8, 16, 24 or 32 bits.
+bool AudioFormatPlayable(ULONG channels, ULONG rate, ULONG bits);
 
 struct AudioStreamDesc {
     // Interleaved signed big-endian PCM, read in place: it must stay valid and

@@ -5,7 +5,6 @@
 
 namespace {
 
-constexpr ULONG MAX_CHANNELS = 16;
 constexpr ULONG MIN_RATE = 1000;
 constexpr ULONG MAX_RATE = 384000;
 // Source frames handed to the converter at a time.
@@ -65,11 +64,17 @@ void AddDirect(float* mix, const UBYTE* p, ULONG frames, ULONG channels, float g
 
 } // namespace
 
+bool AudioFormatPlayable(ULONG channels, ULONG rate, ULONG bits)
+{
+    const bool bitsOk = bits == 8 || bits == 16 || bits == 24 || bits == 32;
+    return bitsOk && channels >= 1 && channels <= AUDIO_MAX_CHANNELS && rate >= MIN_RATE &&
+           rate <= MAX_RATE;
+}
+
 AudioStream* AudioStream::Make(const AudioStreamDesc& desc)
 {
-    const bool bitsOk = desc.bits == 8 || desc.bits == 16 || desc.bits == 24 || desc.bits == 32;
-    if (!bitsOk || desc.channels < 1 || desc.channels > MAX_CHANNELS || desc.rate < MIN_RATE ||
-        desc.rate > MAX_RATE || !std::isfinite(desc.gain) || (!desc.data && desc.bytes > 0)) {
+    if (!AudioFormatPlayable(desc.channels, desc.rate, desc.bits) || !std::isfinite(desc.gain) ||
+        (!desc.data && desc.bytes > 0)) {
         return nullptr;
     }
     auto* stream = new (std::nothrow) AudioStream(desc);

@@ -1,0 +1,149 @@
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <dos/dos.h>
+#include <fcntl.h>
+#include <new>
+#include <reggae/fileoutput.h>
+#include <sndfile.h>
+#include <unistd.h>
+#include <utility/utility.h>
+#include <vector>
+
+namespace {
+
+constexpr ULONG PATH_SIZE = 4096;
+constexpr ULONG CHUNK_BYTES = 1 << 16;
+
+int SndfileFormat(CONST_STRPTR container)
+{
+    if (container && std::strcmp(container, "AIFF") == 0) {
+        return SF_FORMAT_AIFF | SF_FORMAT_PCM_16;
+    }
+    if (container && std::strcmp(container, "WAVE") == 0) {
+        return SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    }
+    return 0;
+}
+
+// A new file beside `path` that no one else uses: its descriptor, and its name in
+// `made`; -1 when none can be made.
+int CreateBeside(const std::string& path, std::string& made)
+{
+    static std::atomic<unsigned> counter{0};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        made = path + ".part" + std::to_string(getpid()) + "-" + std::to_string(counter++);
+        const int fd = open(made.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST) {
+            return fd;
+        }
+    }
+    return -1;
+}
+
+} // namespace
+
+void FileOutput::SignalAtEnd(Task* task, ULONG bit)
+{
+    task_ = task;
+    signals_ = bit < 32 ? 1UL << bit : 0;
+}
+
+bool FileOutput::Start()
+{
+    const bool written = Write();
+    if (task_ && signals_) {
+        Signal(task_, signals_);
+    }
+    return written;
+}
+
+bool FileOutput::Write()
+{
+    CONST_STRPTR container = nullptr;
+    ULONG channels = 0;
+    ULONG rate = 0;
+    const Link source = SourceOf(0);
+    if (!source.node || !source.node->GetPortAttr(source.port, RGA_FormatName, IPTR(&container)) ||
+        !source.node->GetPortAttr(source.port, RGA_Channels, IPTR(&channels)) ||
+        !source.node->GetPortAttr(source.port, RGA_Rate, IPTR(&rate))) {
+        return false;
+    }
+    SF_INFO info{};
+    info.channels = int(channels);
+    info.samplerate = int(rate);
+    info.format = SndfileFormat(container);
+    if (info.format == 0 || channels == 0 || !sf_format_check(&info)) {
+        return false;
+    }
+    std::string temporary;
+    const int fd = CreateBeside(path_, temporary);
+    if (fd < 0) {
+        return false;
+    }
+    SNDFILE* file = sf_open_fd(fd, SFM_WRITE, &info, SF_TRUE);
+    if (!file) {
+        close(fd);
+        unlink(temporary.c_str());
+        return false;
+    }
+    bool ok = true;
+    try {
+        std::vector<UBYTE> bytes(CHUNK_BYTES);
+        std::vector<short> samples(CHUNK_BYTES / 2);
+        const ULONG frameBytes = channels * 2;
+        const ULONG pullBytes = CHUNK_BYTES / frameBytes * frameBytes;
+        for (;;) {
+            const ULONG got = source.node->Pull(source.port, bytes.data(), pullBytes);
+            const ULONG count = got / frameBytes * channels;
+            for (ULONG i = 0; i < count; ++i) {
+                samples[i] = static_cast<short>((bytes[2 * i] << 8) | bytes[2 * i + 1]);
+            }
+            if (count > 0 && sf_write_short(file, samples.data(), count) != sf_count_t(count)) {
+                ok = false;
+                break;
+            }
+            if (got < pullBytes) {
+                break;
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        ok = false;
+    }
+    ok = sf_close(file) == 0 && ok;
+    if (!ok || std::rename(temporary.c_str(), path_.c_str()) != 0) {
+        unlink(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+MediaNode* MakeFileOutput(TagItem* tags, LONG* error)
+{
+    const auto* path = reinterpret_cast<CONST_STRPTR>(GetTagData(RGA_StreamPath, 0, tags));
+    if (!path || !*path) {
+        *error = RGERR_MISSING_ARGUMENT;
+        return nullptr;
+    }
+    char linuxPath[PATH_SIZE];
+    if (!ResolvePath(path, linuxPath, sizeof linuxPath)) {
+        *error = RGERR_CANNOT_WRITE;
+        return nullptr;
+    }
+    // The folder is looked at now, so that the caller hears of a place it cannot
+    // write to when it makes the output.
+    std::string folder(linuxPath);
+    const std::size_t slash = folder.rfind('/');
+    folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : folder.substr(0, slash));
+    if (access(folder.c_str(), W_OK | X_OK) != 0) {
+        *error = RGERR_CANNOT_WRITE;
+        return nullptr;
+    }
+    try {
+        return new FileOutput(linuxPath);
+    } catch (const std::bad_alloc&) {
+        *error = RGERR_NO_MEMORY;
+        return nullptr;
+    }
+}

@@ -1,0 +1,138 @@
+// Writing PCM through an encoder and a file.output, as the program writes its
+// temporary AIFF files and saved mixes.
+#include "media_test.h"
+
+#include <dos/dos.h>
+#include <fstream>
+
+namespace {
+
+using mediatest::Sine;
+using mediatest::WaitSignals;
+
+struct Written {
+    bool started = false;
+    bool signalled = false;
+};
+
+// memory.stream > rawaudio.filter > encoder (guide) > file.output, started and
+// awaited; every object is disposed again.
+Written WriteThroughChain(const std::vector<UBYTE>& pcm, ULONG channels, ULONG rate, ULONG bits,
+                          CONST_STRPTR guide, CONST_STRPTR path)
+{
+    Written result;
+    const UQUAD length = pcm.size();
+    Object* stream = NewObject(nullptr, "memory.stream", RGA_MemoryAddress, pcm.data(),
+                               RGA_MemoryLength, &length);
+    Object* filter = NewObject(nullptr, "rawaudio.filter", RGA_Channels, channels, RGA_Rate, rate,
+                               RGA_Bits, bits, RGA_Volume, 0x10000);
+    DoMethod(filter, RGM_SetPortAttr, 1, RGA_PortFormat, RGF_AudioInt16);
+    ReggaeConnect(stream, 0, filter, 0, nullptr);
+    Object* encoder = ReggaeEncoderFromGuide(guide, filter, 1, nullptr);
+    Object* output = NewObject(nullptr, "file.output", RGA_OutputOption, 0, RGA_StreamPath, path);
+    if (ReggaeConnect(encoder, 1, output, 0, nullptr)) {
+        DoMethod(output, RGM_SignalAtEnd, FindTask(nullptr), SIGBREAKB_CTRL_D);
+        result.started = DoMethod(output, RGM_Start) != 0;
+        result.signalled = WaitSignals(SIGBREAKF_CTRL_C | SIGBREAKF_CTRL_D) == SIGBREAKF_CTRL_D;
+    }
+    DisposeObject(output);
+    DisposeObject(encoder);
+    DisposeObject(filter);
+    DisposeObject(stream);
+    return result;
+}
+
+std::vector<UBYTE> BigEndian(const std::vector<std::int16_t>& samples)
+{
+    std::vector<UBYTE> pcm;
+    for (std::int16_t s : samples) {
+        pcm.push_back(UBYTE(std::uint16_t(s) >> 8));
+        pcm.push_back(UBYTE(s));
+    }
+    return pcm;
+}
+
+TEST(FileOutput, WritesTheGuidesFormatWithEverySample)
+{
+    TempFolder folder;
+    struct Case {
+        const char* name;
+        const char* guide;
+        int major;
+        ULONG channels;
+        ULONG rate;
+    };
+    const Case cases[] = {{"AIFF stereo", "AIFF BITS=16", SF_FORMAT_AIFF, 2, 44100},
+                          {"WAVE mono", "WAVE BITS=16", SF_FORMAT_WAV, 1, 22050}};
+    for (const Case& c : cases) {
+        const auto samples = Sine(440.0, int(c.rate), int(c.channels), 3000);
+        const std::string path = folder / "written";
+        const Written w =
+            WriteThroughChain(BigEndian(samples), c.channels, c.rate, 16, c.guide, path.c_str());
+        EXPECT_TRUE(w.started) << c.name;
+        EXPECT_TRUE(w.signalled) << c.name;
+        SF_INFO info{};
+        SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+        ASSERT_NE(file, nullptr) << c.name;
+        EXPECT_EQ(info.format, c.major | SF_FORMAT_PCM_16) << c.name;
+        EXPECT_EQ(info.channels, int(c.channels)) << c.name;
+        EXPECT_EQ(info.samplerate, int(c.rate)) << c.name;
+        std::vector<std::int16_t> back(samples.size());
+        EXPECT_EQ(sf_read_short(file, back.data(), sf_count_t(back.size())),
+                  sf_count_t(back.size()));
+        sf_close(file);
+        EXPECT_EQ(back, samples) << c.name;
+        std::remove(path.c_str());
+    }
+}
+
+TEST(FileOutput, WritesSixteenBitsWhateverTheSourceWidth)
+{
+    TempFolder folder;
+    const std::vector<UBYTE> eightBit = {0x40, 0xC0, 0x7F, 0x01};
+    const std::string path = folder / "eight.aiff";
+    EXPECT_TRUE(WriteThroughChain(eightBit, 1, 44100, 8, "AIFF BITS=16", path.c_str()).started);
+    const auto sound = soundcheck::ReadSound(path);
+    ASSERT_TRUE(sound.ok);
+    EXPECT_EQ(sound.samples, (std::vector<std::int16_t>{0x4000, -0x4000, 0x7F00, 0x100}));
+}
+
+TEST(FileOutput, AssignedPathsAreWrittenWhereTheyPoint)
+{
+    const std::string name = "reggae-test-" + std::to_string(getpid()) + ".aiff";
+    const std::string amigaPath = "T:" + name;
+    char linuxPath[1024];
+    ASSERT_TRUE(ResolvePath(amigaPath.c_str(), linuxPath, sizeof linuxPath));
+    const auto samples = Sine(440.0, 44100, 2, 100);
+    EXPECT_TRUE(
+        WriteThroughChain(BigEndian(samples), 2, 44100, 16, "AIFF BITS=16", amigaPath.c_str())
+            .started);
+    EXPECT_EQ(soundcheck::ReadSound(linuxPath).samples, samples);
+    std::remove(linuxPath);
+}
+
+TEST(FileOutput, AStartWithoutAnEncoderWritesNothingAndStillSignals)
+{
+    TempFolder folder;
+    const std::string path = folder / "kept.wav";
+    {
+        std::ofstream earlier(path);
+        earlier << "earlier";
+    }
+    Object* output = NewObject(nullptr, "file.output", RGA_StreamPath, path.c_str());
+    ASSERT_NE(output, nullptr);
+    DoMethod(output, RGM_SignalAtEnd, FindTask(nullptr), SIGBREAKB_CTRL_D);
+    EXPECT_EQ(DoMethod(output, RGM_Start), 0u);
+    EXPECT_EQ(WaitSignals(SIGBREAKF_CTRL_D), SIGBREAKF_CTRL_D);
+    DisposeObject(output);
+    std::ifstream in(path);
+    std::string text;
+    in >> text;
+    EXPECT_EQ(text, "earlier") << "the earlier file stays as it was";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()),
+                            std::filesystem::directory_iterator()),
+              1)
+        << "nothing is left beside it";
+}
+
+} // namespace

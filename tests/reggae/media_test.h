@@ -1,0 +1,104 @@
+// What the framework's tests share: sound files made on the spot, signals awaited
+// with a time limit, and a capture device per test.
+#pragma once
+
+#include "../audio/sound_check.h"
+#include "../dos/temp_folder.h"
+
+#include <audio/audio.h>
+#include <chrono>
+#include <exec/exec.h>
+#include <gtest/gtest.h>
+#include <reggae/reggae.h>
+#include <thread>
+
+namespace mediatest {
+
+// Writes 16-bit host-order samples as a sound file of the given libsndfile format;
+// false when libsndfile cannot.
+inline bool WriteSound(const std::string& path, int format, int rate, int channels,
+                       const std::vector<std::int16_t>& samples)
+{
+    SF_INFO info{};
+    info.samplerate = rate;
+    info.channels = channels;
+    info.format = format;
+    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    if (!file) {
+        return false;
+    }
+    // Float files hold samples of full scale 1.0, as every other writer makes them.
+    sf_command(file, SFC_SET_SCALE_INT_FLOAT_WRITE, nullptr, SF_TRUE);
+    const sf_count_t frames = sf_count_t(samples.size() / channels);
+    const bool ok = sf_writef_short(file, samples.data(), frames) == frames;
+    return sf_close(file) == 0 && ok;
+}
+
+// A sine on every channel as host-order samples.
+inline std::vector<std::int16_t> Sine(double frequency, int rate, int channels, int frames,
+                                      double amplitude = 0.5)
+{
+    std::vector<std::int16_t> samples(std::size_t(frames) * channels);
+    for (int i = 0; i < frames; ++i) {
+        const double v = amplitude * 32767.0 * std::sin(2.0 * M_PI * frequency * i / rate);
+        for (int c = 0; c < channels; ++c) {
+            samples[std::size_t(i) * channels + c] = static_cast<std::int16_t>(std::lround(v));
+        }
+    }
+    return samples;
+}
+
+// Waits for any of `mask` with a time limit, so a missing signal fails the test
+// instead of hanging it; takes the signals that arrived.
+inline ULONG WaitSignals(ULONG mask, std::chrono::milliseconds limit = std::chrono::seconds(10))
+{
+    const auto until = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        const ULONG arrived = SetSignal(0, 0) & mask;
+        if (arrived) {
+            SetSignal(0, arrived);
+            return arrived;
+        }
+        if (std::chrono::steady_clock::now() >= until) {
+            return 0;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+// A port attribute of a framework object as a number.
+template <typename T> T PortAttr(Object* obj, ULONG port, Tag attr)
+{
+    T value{};
+    DoMethod(obj, RGM_GetPortAttr, port, attr, &value);
+    return value;
+}
+
+// Each test sounds into a capture file of its own, finished when the test reads it.
+class CaptureTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        capture_ = folder_ / "capture.wav";
+        AudioDeviceShutdown();
+        setenv("HARMOREL_AUDIO", ("capture:" + capture_).c_str(), 1);
+        SetSignal(0, SIGBREAKF_CTRL_C | SIGBREAKF_CTRL_D);
+    }
+
+    void TearDown() override
+    {
+        AudioDeviceShutdown();
+        setenv("HARMOREL_AUDIO", "null", 1);
+    }
+
+    soundcheck::Sound Captured()
+    {
+        AudioDeviceShutdown();
+        return soundcheck::ReadSound(capture_);
+    }
+
+    TempFolder folder_;
+    std::string capture_;
+};
+
+} // namespace mediatest
