@@ -35,6 +35,34 @@ AudioStreamDesc Desc(const std::vector<UBYTE>& pcm, ULONG channels, ULONG rate, 
     return desc;
 }
 
+// A mixer that gives back every stream added through it, as the device's owners do.
+class TestMixer : public AudioMixer {
+public:
+    ~TestMixer()
+    {
+        EndAll();
+        for (AudioStream* stream : added_) {
+            AudioMixer::Remove(stream);
+        }
+    }
+    AudioStream* Add(const AudioStreamDesc& desc)
+    {
+        AudioStream* stream = AudioMixer::Add(desc);
+        if (stream) {
+            added_.push_back(stream);
+        }
+        return stream;
+    }
+    void Remove(AudioStream* stream)
+    {
+        std::erase(added_, stream);
+        AudioMixer::Remove(stream);
+    }
+
+private:
+    std::vector<AudioStream*> added_;
+};
+
 std::vector<std::int16_t> Render(AudioMixer& mixer, ULONG frames)
 {
     std::vector<std::int16_t> out(std::size_t{frames} * 2);
@@ -46,7 +74,7 @@ TEST(Mixer, StereoAtDeviceRateKeepsEverySampleAtItsGain)
 {
     const float gain = 65500.0f / 65536.0f;
     const auto pcm = Tone(441.0, 44100, 2, 2000, 0.9);
-    AudioMixer mixer;
+    TestMixer mixer;
     ASSERT_NE(mixer.Add(Desc(pcm, 2, 44100, 16, gain)), nullptr);
     const auto out = Render(mixer, 2100);
     for (std::size_t i = 0; i < 2000 * 2; ++i) {
@@ -63,7 +91,7 @@ TEST(Mixer, EverySampleWidthSoundsAlike)
     const auto reference = Tone(300.0, 44100, 1, 1000, 0.5, 16);
     for (ULONG bits : {8u, 16u, 24u, 32u}) {
         const auto pcm = Tone(300.0, 44100, 1, 1000, 0.5, bits);
-        AudioMixer mixer;
+        TestMixer mixer;
         ASSERT_NE(mixer.Add(Desc(pcm, 1, 44100, bits)), nullptr) << bits << " bits";
         const auto out = Render(mixer, 1000);
         for (std::size_t i = 0; i < 1000; ++i) {
@@ -86,7 +114,7 @@ TEST(Mixer, ChannelsPastTheSecondAreNotHeard)
             pcm.push_back(static_cast<UBYTE>(v & 0xFF));
         }
     }
-    AudioMixer mixer;
+    TestMixer mixer;
     ASSERT_NE(mixer.Add(Desc(pcm, 4, 44100)), nullptr);
     const auto out = Render(mixer, 100);
     for (std::size_t i = 0; i < 100; ++i) {
@@ -98,7 +126,7 @@ TEST(Mixer, ChannelsPastTheSecondAreNotHeard)
 TEST(Mixer, StreamsAddUpAndClip)
 {
     const auto loud = Tone(100.0, 44100, 2, 4410, 0.9);
-    AudioMixer mixer;
+    TestMixer mixer;
     for (int i = 0; i < 3; ++i) {
         ASSERT_NE(mixer.Add(Desc(loud, 2, 44100)), nullptr);
     }
@@ -124,7 +152,7 @@ TEST(Mixer, OtherRatesSoundAtTheirOwnSpeed)
     for (const Case& c : cases) {
         const ULONG frames = c.rate / 2; // half a second
         const auto pcm = Tone(1000.0, c.rate, c.channels, frames);
-        AudioMixer mixer;
+        TestMixer mixer;
         EndCounter ends;
         ASSERT_NE(mixer.Add(Desc(pcm, c.channels, c.rate, 16, 1.0f, &ends)), nullptr) << c.name;
         std::vector<std::int16_t> out;
@@ -146,7 +174,7 @@ TEST(Mixer, OtherRatesSoundAtTheirOwnSpeed)
 TEST(Mixer, EndRunsOnceWithTheBlockThatHoldsTheLastFrame)
 {
     const auto pcm = Tone(500.0, 44100, 2, 1000);
-    AudioMixer mixer;
+    TestMixer mixer;
     EndCounter ends;
     ASSERT_NE(mixer.Add(Desc(pcm, 2, 44100, 16, 1.0f, &ends)), nullptr);
     Render(mixer, 999);
@@ -160,7 +188,7 @@ TEST(Mixer, EndRunsOnceWithTheBlockThatHoldsTheLastFrame)
 TEST(Mixer, EmptyStreamEndsAtTheNextBlock)
 {
     const std::vector<UBYTE> none;
-    AudioMixer mixer;
+    TestMixer mixer;
     EndCounter ends;
     ASSERT_NE(mixer.Add(Desc(none, 2, 44100, 16, 1.0f, &ends)), nullptr);
     Render(mixer, 16);
@@ -187,7 +215,7 @@ TEST(Mixer, RefusesFormatsItDoesNotPlay)
     add("rate 10 MHz", [](AudioStreamDesc& d) { d.rate = 10000000; });
     add("no data", [](AudioStreamDesc& d) { d.data = nullptr; });
     add("gain not a number", [](AudioStreamDesc& d) { d.gain = NAN; });
-    AudioMixer mixer;
+    TestMixer mixer;
     for (const Case& c : cases) {
         EXPECT_EQ(mixer.Add(c.desc), nullptr) << c.name;
     }
@@ -196,7 +224,7 @@ TEST(Mixer, RefusesFormatsItDoesNotPlay)
 TEST(Mixer, RemoveWhileRenderingEndsWithoutTheEndCall)
 {
     const auto pcm = Tone(500.0, 44100, 2, 44100 * 10);
-    AudioMixer mixer;
+    TestMixer mixer;
     EndCounter ends;
     AudioStream* stream = mixer.Add(Desc(pcm, 2, 44100, 16, 1.0f, &ends));
     ASSERT_NE(stream, nullptr);
@@ -219,7 +247,7 @@ TEST(Mixer, RemoveWithoutAnAudioThreadStillReturns)
 {
     // A device that has stopped calling the mixer must not hang the stopping task.
     const auto pcm = Tone(500.0, 44100, 2, 1000);
-    AudioMixer mixer;
+    TestMixer mixer;
     AudioStream* playing = mixer.Add(Desc(pcm, 2, 44100));
     Render(mixer, 10);
     AudioStream* waiting = mixer.Add(Desc(pcm, 2, 44100));
@@ -234,7 +262,7 @@ TEST(Mixer, RemoveWithoutAnAudioThreadStillReturns)
 TEST(Mixer, EndAllRunsTheEndOfEveryStream)
 {
     const auto pcm = Tone(500.0, 44100, 2, 44100);
-    AudioMixer mixer;
+    TestMixer mixer;
     EndCounter ends;
     AudioStream* a = mixer.Add(Desc(pcm, 2, 44100, 16, 1.0f, &ends));
     Render(mixer, 10);
