@@ -1,5 +1,6 @@
 #include <cstring>
 #include <new>
+#include <reggae/mediaclasses.h>
 #include <reggae/pcmencoder.h>
 #include <utility/utility.h>
 
@@ -114,4 +115,21 @@ MediaNode* MakePcmEncoder(TagItem* tags, LONG* error)
         *error = RGERR_NO_MEMORY;
     }
     return node;
+}
+
+Object* NewEncoder(CONST_STRPTR container, Object* source, ULONG sourcePort, TagItem* tags)
+{
+    if (!container) {
+        SetErrorSlot(tags, RGERR_UNKNOWN_FORMAT);
+        return nullptr;
+    }
+    TagItem encoderTags[] = {{RGA_FormatName, IPTR(container)},
+                             {tags ? TAG_MORE : TAG_DONE, IPTR(tags)}};
+    Object* encoder = NewMediaObject(MediaKind::Encoder, encoderTags);
+    if (encoder && !ReggaeConnect(source, sourcePort, encoder, 0, nullptr)) {
+        DisposeObject(encoder);
+        SetErrorSlot(tags, RGERR_NOT_CONNECTED);
+        return nullptr;
+    }
+    return encoder;
 }

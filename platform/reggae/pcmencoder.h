@@ -25,5 +25,9 @@ private:
 // when it asks for anything this encoder does not make.
 CONST_STRPTR ContainerOfGuide(CONST_STRPTR guide);
 
+// An encoder for `container` connected behind the source's port; NULL (with the
+// code in the tags' error slot) when the container is NULL or the port refuses.
+Object* NewEncoder(CONST_STRPTR container, Object* source, ULONG sourcePort, TagItem* tags);
+
 // Creation takes RGA_FormatName, the container.
 MediaNode* MakePcmEncoder(TagItem* tags, LONG* error);

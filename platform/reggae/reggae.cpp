@@ -28,20 +28,7 @@ void ReggaeFreeBuffer(APTR buffer)
 
 Object* ReggaeEncoderFromGuide(CONST_STRPTR guide, Object* source, ULONG sourcePort, TagItem* tags)
 {
-    CONST_STRPTR container = ContainerOfGuide(guide);
-    if (!container) {
-        SetErrorSlot(tags, RGERR_UNKNOWN_FORMAT);
-        return nullptr;
-    }
-    TagItem encoderTags[] = {{RGA_FormatName, IPTR(container)},
-                             {tags ? TAG_MORE : TAG_DONE, IPTR(tags)}};
-    Object* encoder = NewMediaObject(MediaKind::Encoder, encoderTags);
-    if (encoder && !ReggaeConnect(source, sourcePort, encoder, 0, nullptr)) {
-        DisposeObject(encoder);
-        SetErrorSlot(tags, RGERR_NOT_CONNECTED);
-        return nullptr;
-    }
-    return encoder;
+    return NewEncoder(ContainerOfGuide(guide), source, sourcePort, tags);
 }
 
 CONST_STRPTR ReggaeErrorText(LONG code)
