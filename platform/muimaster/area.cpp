@@ -19,9 +19,10 @@ CONST_STRPTR TextOf(IPTR value)
     return value != 0 ? reinterpret_cast<CONST_STRPTR>(value) : "";
 }
 
+// A widget without a parent would show as a window of its own; its group shows it.
 void ApplyShowMe(AreaData* data)
 {
-    if (data->widget != nullptr) {
+    if (data->widget != nullptr && data->widget->parentWidget() != nullptr) {
         data->widget->setVisible(data->showMe);
     }
 }
@@ -137,7 +138,9 @@ IPTR AreaNew(Class* cl, Object* trueClass, Msg msg)
     LONG insets[4];
     Insets(data, insets);
     data->widget->setContentsMargins(insets[0], insets[1], insets[2], insets[3]);
-    data->widget->setVisible(data->showMe);
+    if (!data->showMe) {
+        data->widget->hide();
+    }
     data->widget->setEnabled(!data->disabled);
     if (!data->shortHelp.empty()) {
         data->widget->setToolTip(QString::fromUtf8(data->shortHelp.c_str()));

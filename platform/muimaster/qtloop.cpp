@@ -47,6 +47,21 @@ void ServeWindowPointer(Window* window, TagItem* tags)
     }
 }
 
+QtMessageHandler g_qtMessages = nullptr;
+
+// The off-screen platform tells of every window feature it lacks, and Qt of a session
+// without a runtime folder (dos makes its own); neither is news.
+void FilterQtMessages(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (text.startsWith(QStringLiteral("This plugin does not support")) ||
+        text.startsWith(QStringLiteral("QStandardPaths: XDG_RUNTIME_DIR not set"))) {
+        return;
+    }
+    if (g_qtMessages != nullptr) {
+        g_qtMessages(type, context, text);
+    }
+}
+
 } // namespace
 
 void EnsureQt()
@@ -62,6 +77,7 @@ void EnsureQt()
     static int argc = 1;
     static char name[] = "Harmorel";
     static char* argv[] = {name, nullptr};
+    g_qtMessages = qInstallMessageHandler(FilterQtMessages);
     new QApplication(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     g_mainTask = FindTask(nullptr);

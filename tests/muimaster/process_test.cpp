@@ -1,0 +1,115 @@
+// Process.mui: one body per launch in a task of its own; disposal ends a body that
+// waits for CTRL-C.
+#include "recorder.h"
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace {
+
+struct BodyData {
+    std::atomic<int>* running;
+    std::atomic<int>* started;
+    std::atomic<int>* ctrlD;
+    std::atomic<bool>* returned;
+    Task* task;
+};
+
+IPTR BodyDispatcher(Class* cl, Object* obj, Msg msg)
+{
+    if (msg->MethodID != MUIM_Process_Process) {
+        return DoSuperMethodA(cl, obj, msg);
+    }
+    auto* data = InstData<BodyData>(cl, obj);
+    auto* process = reinterpret_cast<MUIP_Process_Process*>(msg);
+    data->task = FindTask(nullptr);
+    ++*data->started;
+    ++*data->running;
+    while (*process->kill == 0) {
+        const ULONG got = Wait(SIGBREAKF_CTRL_C | SIGBREAKF_CTRL_D);
+        if (got & SIGBREAKF_CTRL_D) {
+            ++*data->ctrlD;
+        }
+    }
+    // Some work after the kill: disposal must wait for it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    --*data->running;
+    *data->returned = true;
+    return 0;
+}
+
+template <typename Done> bool WaitFor(Done done)
+{
+    for (int i = 0; i < 5000 && !done(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return done();
+}
+
+TEST(Process, ABodyWaitingOnCtrlCIsEndedByDisposal)
+{
+    MUI_CustomClass* bodyClass =
+        MUI_CreateCustomClass(nullptr, MUIC_Area, nullptr, sizeof(BodyData), BodyDispatcher);
+    ASSERT_NE(bodyClass, nullptr);
+    std::atomic<int> running{0};
+    std::atomic<int> started{0};
+    std::atomic<int> ctrlD{0};
+    std::atomic<bool> returned{false};
+    Object* owner = NewObject(bodyClass->mcc_Class, nullptr, TAG_DONE);
+    ASSERT_NE(owner, nullptr);
+    *InstData<BodyData>(bodyClass->mcc_Class, owner) = {&running, &started, &ctrlD, &returned,
+                                                        nullptr};
+    Object* process =
+        MUI_NewObject(MUIC_Process, MUIA_Process_SourceClass, bodyClass->mcc_Class,
+                      MUIA_Process_SourceObject, owner, MUIA_Process_Name, "Testplayer",
+                      MUIA_Process_AutoLaunch, FALSE, MUIA_Process_StackSize, 1000, TAG_DONE);
+    ASSERT_NE(process, nullptr);
+    EXPECT_EQ(started, 0) << "no launch without AutoLaunch";
+    DoMethod(process, MUIM_Process_Signal, SIGBREAKF_CTRL_D); // nothing runs: nothing happens
+
+    EXPECT_TRUE(DoMethod(process, MUIM_Process_Launch));
+    ASSERT_TRUE(WaitFor([&] { return running == 1; }));
+    EXPECT_FALSE(DoMethod(process, MUIM_Process_Launch)) << "one body at a time";
+    EXPECT_NE(InstData<BodyData>(bodyClass->mcc_Class, owner)->task, FindTask(nullptr));
+
+    DoMethod(process, MUIM_Process_Signal, SIGBREAKF_CTRL_D);
+    EXPECT_TRUE(WaitFor([&] { return ctrlD == 1; }));
+
+    MUI_DisposeObject(process);
+    EXPECT_TRUE(returned) << "disposal returns after the body";
+    EXPECT_EQ(running, 0);
+    EXPECT_EQ(started, 1);
+    MUI_DisposeObject(owner);
+    EXPECT_TRUE(MUI_DeleteCustomClass(bodyClass));
+}
+
+TEST(Process, ALaunchAfterTheBodyReturnedRunsItAgain)
+{
+    MUI_CustomClass* bodyClass =
+        MUI_CreateCustomClass(nullptr, MUIC_Area, nullptr, sizeof(BodyData), BodyDispatcher);
+    std::atomic<int> running{0};
+    std::atomic<int> started{0};
+    std::atomic<int> ctrlD{0};
+    std::atomic<bool> returned{false};
+    Object* owner = NewObject(bodyClass->mcc_Class, nullptr, TAG_DONE);
+    *InstData<BodyData>(bodyClass->mcc_Class, owner) = {&running, &started, &ctrlD, &returned,
+                                                        nullptr};
+    Object* process =
+        MUI_NewObject(MUIC_Process, MUIA_Process_SourceClass, bodyClass->mcc_Class,
+                      MUIA_Process_SourceObject, owner, MUIA_Process_AutoLaunch, FALSE, TAG_DONE);
+    for (int run = 1; run <= 2; ++run) {
+        ASSERT_TRUE(DoMethod(process, MUIM_Process_Launch)) << "run " << run;
+        ASSERT_TRUE(WaitFor([&] { return started == run && running == 1; })) << "run " << run;
+        DoMethod(process, MUIM_Process_Signal, SIGBREAKF_CTRL_C);
+        // CTRL-C alone does not end this body: it waits for the kill flag.
+        ASSERT_TRUE(WaitFor([&] { return running == 1; }));
+        DoMethod(process, MUIM_Process_Kill, 0);
+        EXPECT_EQ(running, 0) << "run " << run;
+    }
+    MUI_DisposeObject(process);
+    MUI_DisposeObject(owner);
+    MUI_DeleteCustomClass(bodyClass);
+}
+
+} // namespace

@@ -1,0 +1,145 @@
+// The application's queues: methods pushed from other tasks, input handlers fired by
+// signals, return IDs.
+#include "recorder.h"
+
+#include <chrono>
+#include <thread>
+#include <timer/timer.h>
+
+namespace {
+
+class Queues : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        recorder = NewRecorder();
+        test = OpenTestApp(MUI_NewObject(MUIC_Rectangle, TAG_DONE));
+        ASSERT_NE(test.app, nullptr);
+    }
+    void TearDown() override
+    {
+        MUI_DisposeObject(test.app);
+        MUI_DisposeObject(recorder);
+    }
+    Object* recorder = nullptr;
+    TestApp test;
+};
+
+TEST_F(Queues, PushedMethodsRunInTheMainTaskInEachThreadsOrder)
+{
+    constexpr int kThreads = 8;
+    constexpr int kPushes = 1000;
+    Task* mainTask = FindTask(nullptr);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([this, t] {
+            for (int i = 0; i < kPushes; ++i) {
+                DoMethod(test.app, MUIM_Application_PushMethod, recorder, 3, MUIM_Recorder_Call, t,
+                         i);
+            }
+        });
+    }
+    RunLoopUntil(
+        test.app, [&] { return Calls(recorder).size() >= std::size_t{kThreads} * kPushes; },
+        100000);
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    MuiTestProcess(test.app);
+    ASSERT_EQ(Calls(recorder).size(), std::size_t{kThreads} * kPushes);
+    std::vector<IPTR> next(kThreads, 0);
+    for (const RecordedCall& call : Calls(recorder)) {
+        ASSERT_LT(call.first, IPTR{kThreads});
+        EXPECT_EQ(call.task, mainTask);
+        EXPECT_EQ(call.second, next[call.first]) << "thread " << call.first << " out of order";
+        next[call.first] = call.second + 1;
+    }
+}
+
+TEST_F(Queues, APushArgumentIsCopiedAtThePush)
+{
+    IPTR argument = 5;
+    DoMethod(test.app, MUIM_Application_PushMethod, recorder, 2, MUIM_Recorder_Call, argument);
+    argument = 6;
+    MuiTestProcess(test.app);
+    ASSERT_EQ(Calls(recorder).size(), 1U);
+    EXPECT_EQ(Calls(recorder)[0].first, 5U);
+    EXPECT_EQ(DoMethod(test.app, MUIM_Application_PushMethod, recorder, 0), 0U) << "no method";
+}
+
+TEST_F(Queues, ReturnIDEndsTheLoop)
+{
+    DoMethod(test.app, MUIM_Application_ReturnID, 17);
+    ULONG sigs = 0;
+    EXPECT_EQ(DoMethod(test.app, MUIM_Application_NewInput, &sigs), 17U);
+    EXPECT_NE(sigs, 0U) << "the signals to wait for";
+    DoMethod(test.app, MUIM_Application_ReturnID, MUIV_Application_ReturnID_Quit);
+    int rounds = 0;
+    ULONG wait = 0;
+    while (DoMethod(test.app, MUIM_Application_NewInput, &wait) !=
+           static_cast<IPTR>(MUIV_Application_ReturnID_Quit)) {
+        ASSERT_LT(++rounds, 10);
+        if (wait != 0) {
+            wait = Wait(wait | SIGBREAKF_CTRL_C);
+        }
+    }
+}
+
+// A timer request whose reply port's signal is watched by an input handler.
+struct TimerRequest {
+    MsgPort* port = CreateMsgPort();
+    timerequest* io = reinterpret_cast<timerequest*>(CreateIORequest(port, sizeof(timerequest)));
+    bool open = io != nullptr && OpenDevice(TIMERNAME, UNIT_MICROHZ, &io->tr_node, 0) == 0;
+
+    void Send(ULONG micros)
+    {
+        io->tr_node.io_Command = TR_ADDREQUEST;
+        io->tr_time.tv_secs = 0;
+        io->tr_time.tv_micro = micros;
+        SendIO(&io->tr_node);
+    }
+    ~TimerRequest()
+    {
+        if (open) {
+            if (CheckIO(&io->tr_node) == nullptr) {
+                AbortIO(&io->tr_node);
+            }
+            WaitIO(&io->tr_node);
+            CloseDevice(&io->tr_node);
+        }
+        DeleteIORequest(&io->tr_node);
+        DeleteMsgPort(port);
+    }
+};
+
+TEST_F(Queues, AnInputHandlerRunsWhenItsTimerSignalArrives)
+{
+    TimerRequest timer;
+    ASSERT_TRUE(timer.open);
+    MUI_InputHandlerNode node;
+    node.ihn_Object = recorder;
+    node.ihn_Signals = 1UL << timer.port->mp_SigBit;
+    node.ihn_Method = MUIM_Recorder_Call;
+    DoMethod(test.app, MUIM_Application_AddInputHandler, &node);
+    timer.Send(20000);
+    RunLoopUntil(test.app, [&] { return !Calls(recorder).empty(); });
+    ASSERT_EQ(Calls(recorder).size(), 1U);
+    EXPECT_EQ(Calls(recorder)[0].task, FindTask(nullptr));
+    EXPECT_NE(GetMsg(timer.port), nullptr) << "the request was replied";
+
+    // A signal that came before the handler was added still fires it at once.
+    DoMethod(test.app, MUIM_Application_RemInputHandler, &node);
+    timer.Send(1000);
+    for (int i = 0; i < 2000 && CheckIO(&timer.io->tr_node) == nullptr; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_NE(GetMsg(timer.port), nullptr);
+    DoMethod(test.app, MUIM_Application_AddInputHandler, &node);
+    ULONG sigs = 0;
+    DoMethod(test.app, MUIM_Application_NewInput, &sigs);
+    EXPECT_EQ(Calls(recorder).size(), 2U);
+    EXPECT_NE(sigs & node.ihn_Signals, 0U) << "the handler's signal is waited for";
+    DoMethod(test.app, MUIM_Application_RemInputHandler, &node);
+}
+
+} // namespace
