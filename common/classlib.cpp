@@ -19,7 +19,8 @@ Library* ClassLibraryOpen(CONST_STRPTR fileName, const ClassLibraryInfo& info)
         if (muimasterBase == nullptr) {
             return nullptr;
         }
-        customClass = MUI_CreateCustomClass(nullptr, kClassLibrarySuperclass, nullptr,
+        CONST_STRPTR super = info.superclass != nullptr ? info.superclass : kClassLibrarySuperclass;
+        customClass = MUI_CreateCustomClass(nullptr, super, nullptr,
                                             info.instanceSize, info.dispatcher);
         if (customClass == nullptr) {
             CloseLibrary(muimasterBase);

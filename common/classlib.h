@@ -10,6 +10,7 @@
 struct ClassLibraryInfo {
     ULONG instanceSize; // the class's instance record
     ClassDispatcher dispatcher;
+    CONST_STRPTR superclass = nullptr; // NULL: kClassLibrarySuperclass
 };
 
 // Defined by each class library.

@@ -2,6 +2,7 @@
 #include "application_private.h"
 #include "area_private.h"
 #include "classlibrary.h"
+#include "gadgets/gadgets_private.h"
 #include "group_private.h"
 #include "window_private.h"
 
@@ -50,6 +51,7 @@ BuiltinClasses MakeBuiltinClasses()
             classes.*def.slot = cl;
         }
     }
+    RegisterGadgetClasses();
     return classes;
 }
 

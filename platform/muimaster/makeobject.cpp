@@ -1,5 +1,6 @@
 // MUI_MakeObject: ready-made objects. The menu strip from a NewMenu table is made
 // here; the gadget types (labels, buttons, ...) are made by the gadget classes' code.
+#include "gadgets/gadgets_private.h"
 #include "mui_private.h"
 
 namespace mui {
@@ -89,6 +90,6 @@ Object* MUI_MakeObjectA(IPTR type, IPTR* params)
     case MUIO_MenustripNM:
         return MakeMenustrip(reinterpret_cast<const NewMenu*>(params[0]));
     default:
-        return nullptr;
+        return MakeGadgetObject(type, params);
     }
 }

@@ -1,0 +1,40 @@
+// The file requester's record and the pieces behind AslRequest.
+#pragma once
+
+#include <asl/asl.h>
+#include <optional>
+#include <string>
+
+namespace asl {
+
+// What the requester is asked to show.
+struct Settings {
+    std::string title;
+    std::string positiveText;
+    std::string negativeText;
+    std::string initialFile;
+    std::string initialDrawer;
+    std::string pattern;
+    std::string nameFilter; // the dialog's filter made from the pattern ("" when none)
+    bool saveMode = false;
+    bool doPatterns = false;
+};
+
+struct FileRequesterRecord {
+    FileRequester pub{}; // first: the caller's pointer is this record's address
+    Settings settings;
+    std::string file;
+    std::string drawer;
+    std::string pattern;
+};
+
+// The chosen drawer and file of a requester closed with OK.
+struct Choice {
+    std::string drawer;
+    std::string file;
+};
+
+// Shows the dialog and waits for the user; no value after Cancel. Main task only.
+std::optional<Choice> RunFileDialog(const Settings& settings);
+
+} // namespace asl

@@ -1,0 +1,84 @@
+// The file requester shown as Qt's own file dialog (not the desktop's, which needs a
+// desktop portal and cannot be drawn off screen).
+#include "asl_private.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <climits>
+#include <dos/dos.h>
+#include <muimaster/mui_private.h>
+
+namespace asl {
+
+namespace {
+
+QString DialogDirectory(const std::string& drawer)
+{
+    if (drawer.empty()) {
+        return QDir::currentPath();
+    }
+    char linuxPath[PATH_MAX];
+    if (!ResolvePath(drawer.c_str(), linuxPath, sizeof(linuxPath))) {
+        return QDir::currentPath();
+    }
+    return QFile::decodeName(linuxPath);
+}
+
+QStringList NameFilters(const Settings& settings)
+{
+    QStringList filters;
+    if (!settings.nameFilter.empty()) {
+        filters << QStringLiteral("%1 (%2)").arg(QString::fromLocal8Bit(settings.pattern),
+                                                 QString::fromLocal8Bit(settings.nameFilter));
+        // The pattern gadget lets the user look past the pattern.
+        if (settings.doPatterns) {
+            filters << QStringLiteral("#? (*)");
+        }
+    }
+    return filters;
+}
+
+// A file in the directory the requester started in when it was given none keeps
+// an empty drawer, as the requester's drawer string then still is.
+Choice ChoiceOf(const QString& path, const Settings& settings)
+{
+    const QFileInfo info(path);
+    Choice choice;
+    const QString directory = info.absolutePath();
+    if (!(settings.initialDrawer.empty() && directory == QDir::currentPath())) {
+        choice.drawer = QFile::encodeName(directory).toStdString();
+    }
+    choice.file = QFile::encodeName(info.fileName()).toStdString();
+    return choice;
+}
+
+} // namespace
+
+std::optional<Choice> RunFileDialog(const Settings& settings)
+{
+    QFileDialog dialog(nullptr, QString::fromLocal8Bit(settings.title),
+                       DialogDirectory(settings.initialDrawer));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(settings.saveMode ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(settings.saveMode ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (!settings.positiveText.empty()) {
+        dialog.setLabelText(QFileDialog::Accept, QString::fromLocal8Bit(settings.positiveText));
+    }
+    if (!settings.negativeText.empty()) {
+        dialog.setLabelText(QFileDialog::Reject, QString::fromLocal8Bit(settings.negativeText));
+    }
+    const QStringList filters = NameFilters(settings);
+    if (!filters.isEmpty()) {
+        dialog.setNameFilters(filters);
+    }
+    if (!settings.initialFile.empty()) {
+        dialog.selectFile(QFile::decodeName(settings.initialFile.c_str()));
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return std::nullopt;
+    }
+    return ChoiceOf(dialog.selectedFiles().constFirst(), settings);
+}
+
+} // namespace asl

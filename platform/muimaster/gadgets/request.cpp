@@ -1,0 +1,125 @@
+// MUI_Request: a modal message box with a row of buttons. The buttons are given as
+// one text, separated by "|" ("*" before a text makes it the default button); the
+// leftmost answers 1, the next 2, and the rightmost 0, as does closing the box.
+#include "../window_private.h"
+#include "gadgets_private.h"
+
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <cstdarg>
+#include <cstdio>
+#include <muimaster/muitest.h>
+
+namespace mui {
+
+namespace {
+
+// The kind of requester answers in the test interface.
+constexpr CONST_STRPTR kTestAnswerKind = "request";
+// A text longer than this is cut.
+constexpr int kMaxText = 64 * 1024;
+
+struct Gadget {
+    std::string text;
+    bool isDefault = false;
+};
+
+std::vector<Gadget> SplitGadgets(const std::string& gadgets)
+{
+    std::vector<Gadget> result;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t bar = gadgets.find('|', start);
+        Gadget gadget;
+        gadget.text = gadgets.substr(start, bar == std::string::npos ? bar : bar - start);
+        if (!gadget.text.empty() && gadget.text.front() == '*') {
+            gadget.text.erase(0, 1);
+            gadget.isDefault = true;
+        }
+        result.push_back(std::move(gadget));
+        if (bar == std::string::npos) {
+            return result;
+        }
+        start = bar + 1;
+    }
+}
+
+std::string Format(CONST_STRPTR format, va_list args)
+{
+    va_list copy;
+    va_copy(copy, args);
+    const int length = std::vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    if (length <= 0) {
+        return std::string();
+    }
+    std::string text(static_cast<std::size_t>(std::min(length, kMaxText)) + 1, '\0');
+    std::vsnprintf(text.data(), text.size(), format, args);
+    text.pop_back();
+    return text;
+}
+
+std::string TitleOf(Object* app, CONST_STRPTR title)
+{
+    if (title != nullptr) {
+        return title;
+    }
+    IPTR appTitle = 0;
+    if (app != nullptr && GetAttr(MUIA_Application_Title, app, &appTitle) && appTitle != 0) {
+        return reinterpret_cast<CONST_STRPTR>(appTitle);
+    }
+    return std::string();
+}
+
+LONG RunDialog(Object* window, const std::string& title, const std::string& text,
+               const std::vector<Gadget>& gadgets)
+{
+    WindowData* parent = WindowOf(window);
+    QDialog dialog(parent != nullptr && parent->open ? parent->widget : nullptr);
+    dialog.setWindowTitle(QtText(title));
+    dialog.setModal(true);
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* label = new QLabel(QtText(text));
+    label->setAlignment(Qt::AlignCenter);
+    label->setMargin(12);
+    layout->addWidget(label);
+    auto* row = new QHBoxLayout;
+    layout->addLayout(row);
+    const auto count = static_cast<LONG>(gadgets.size());
+    for (LONG i = 0; i < count; ++i) {
+        auto* button = new QPushButton(QtText(gadgets[i].text));
+        button->setDefault(gadgets[i].isDefault);
+        const int answer = i + 1 == count ? 0 : i + 1;
+        QObject::connect(button, &QPushButton::clicked, &dialog,
+                         [&dialog, answer] { dialog.done(answer); });
+        row->addWidget(button);
+    }
+    return dialog.exec();
+}
+
+} // namespace
+
+} // namespace mui
+
+using namespace mui;
+
+LONG MUI_Request(Object* app, Object* window, LONG flags, CONST_STRPTR title, CONST_STRPTR gadgets,
+                 CONST_STRPTR format, ...)
+{
+    EnsureQt();
+    if (!InMainTask() || gadgets == nullptr || gadgets[0] == '\0' || format == nullptr) {
+        return 0;
+    }
+    va_list args;
+    va_start(args, format);
+    const std::string text = Format(format, args);
+    va_end(args);
+    MuiTestAnswer answer;
+    if (MuiTestTakeAnswer(kTestAnswerKind, text.c_str(), &answer)) {
+        return answer.result;
+    }
+    return RunDialog(window, TitleOf(app, title), text, SplitGadgets(gadgets));
+}
