@@ -123,7 +123,11 @@ void UpdateMinMaxTree(Object* obj)
         }
     }
     // Groups are sized by their layouts and gadgets by their Qt widgets.
-    if (GroupOf(obj) != nullptr || data->content != nullptr) {
+    if (GroupOf(obj) != nullptr) {
+        LimitGroupToLayout(obj);
+        return;
+    }
+    if (data->content != nullptr) {
         return;
     }
     MUI_MinMax mm;

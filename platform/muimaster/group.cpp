@@ -4,6 +4,7 @@
 #include "mui_qt.h"
 
 #include <QBoxLayout>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QScrollArea>
 #include <new>
@@ -65,11 +66,13 @@ void MakeLayout(GroupData* data, QWidget* widget)
         auto* grid = new QGridLayout(widget);
         grid->setHorizontalSpacing(Spacing(data->horizSpacing));
         grid->setVerticalSpacing(Spacing(data->vertSpacing));
+        grid->setContentsMargins(0, 0, 0, 0);
         data->layout = grid;
     } else {
         auto* box =
             new QBoxLayout(data->horiz ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom, widget);
         box->setSpacing(Spacing(data->horiz ? data->horizSpacing : data->vertSpacing));
+        box->setContentsMargins(0, 0, 0, 0);
         data->layout = box;
     }
 }
@@ -84,6 +87,20 @@ LONG WeightOf(Object* member, bool horiz)
     return std::clamp<LONG>(axis >= 0 ? axis : area->weight, 0, 10000);
 }
 
+// A group is no larger than its members let it be, so that the room left goes to its
+// neighbours (a lane of clips beside a spacer stays as wide as its clips).
+void LimitToLayout(QWidget* widget)
+{
+    QLayout* layout = widget->layout();
+    if (layout == nullptr || dynamic_cast<AreaWidget*>(widget) == nullptr ||
+        GroupOf(static_cast<AreaWidget*>(widget)->object()) == nullptr) {
+        return;
+    }
+    layout->invalidate();
+    const QSize max = layout->totalMaximumSize().boundedTo(QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+    widget->setMaximumSize(max);
+}
+
 // Set up the members that came while the group was shown, and lay them out.
 void FinishChange(Object* group, GroupData* data)
 {
@@ -96,7 +113,20 @@ void FinishChange(Object* group, GroupData* data)
         UpdateMinMaxTree(group);
     }
     RelayoutGroup(group);
-    data->layout->activate();
+    // The new sizes count in every group up to the window.
+    QWidget* top = area->widget;
+    for (QWidget* w = area->widget; w != nullptr; w = w->parentWidget()) {
+        if (w->layout() != nullptr) {
+            w->layout()->invalidate();
+        }
+        LimitToLayout(w);
+        top = w;
+    }
+    if (area->setup && top->layout() != nullptr) {
+        top->layout()->activate();
+        // The window grows to the new members before they are drawn.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
     area->widget->update();
 }
 
@@ -316,6 +346,13 @@ IPTR ScrollgroupDispatcher(Class* cl, Object* obj, Msg msg)
         widget->setVisible(AreaOf(contents)->showMe);
     }
     return reinterpret_cast<IPTR>(self);
+}
+
+void LimitGroupToLayout(Object* group)
+{
+    if (QWidget* widget = AreaWidgetOf(group)) {
+        LimitToLayout(widget);
+    }
 }
 
 GroupData* GroupOf(Object* obj)

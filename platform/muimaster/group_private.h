@@ -28,5 +28,7 @@ struct GroupData {
 GroupData* GroupOf(Object* obj); // NULL for an object that is no group
 // Puts the members' widgets into the layout again, in list order.
 void RelayoutGroup(Object* group);
+// Limits a group's widget to the largest size its members allow.
+void LimitGroupToLayout(Object* group);
 
 } // namespace mui

@@ -1,0 +1,193 @@
+// Changes while the program runs: members added to and removed from a shown group,
+// windows of the layer's own, window places kept by their identifier, sleep, and
+// CTRL-C from the process's signals.
+#include "recorder.h"
+
+#include <csignal>
+
+namespace {
+
+struct CountingData {
+    int setups;
+    int cleanups;
+};
+
+IPTR CountingDispatcher(Class* cl, Object* obj, Msg msg)
+{
+    switch (msg->MethodID) {
+    case MUIM_Setup:
+        ++InstData<CountingData>(cl, obj)->setups;
+        return DoSuperMethodA(cl, obj, msg);
+    case MUIM_Cleanup:
+        ++InstData<CountingData>(cl, obj)->cleanups;
+        return DoSuperMethodA(cl, obj, msg);
+    case MUIM_AskMinMax: {
+        DoSuperMethodA(cl, obj, msg);
+        MUI_MinMax* mm = reinterpret_cast<MUIP_AskMinMax*>(msg)->MinMaxInfo;
+        mm->MinWidth += 40;
+        mm->DefWidth += 40;
+        mm->MaxWidth += 40;
+        mm->MinHeight += 25;
+        mm->DefHeight += 25;
+        mm->MaxHeight += 25;
+        return 0;
+    }
+    default:
+        return DoSuperMethodA(cl, obj, msg);
+    }
+}
+
+class Runtime : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        counting = MUI_CreateCustomClass(nullptr, MUIC_Area, nullptr, sizeof(CountingData),
+                                         CountingDispatcher);
+        ASSERT_NE(counting, nullptr);
+        lane =
+            MUI_NewObject(MUIC_Group, MUIA_Group_Horiz, TRUE, MUIA_Group_HorizSpacing, 0, TAG_DONE);
+        button = MUI_NewObject(MUIC_Rectangle, MUIA_InputMode, MUIV_InputMode_RelVerify,
+                               MUIA_FixWidth, 40, MUIA_FixHeight, 20, TAG_DONE);
+        test = OpenTestApp(MUI_NewObject(MUIC_Group, Child, lane, Child, button, TAG_DONE),
+                           MUIA_Window_ID, MAKE_ID('T', 'S', 'T', '1'));
+        ASSERT_NE(test.app, nullptr);
+        recorder = NewRecorder();
+        MuiTestProcess(test.app);
+    }
+    void TearDown() override
+    {
+        MUI_DisposeObject(test.app);
+        MUI_DisposeObject(recorder);
+        EXPECT_TRUE(MUI_DeleteCustomClass(counting));
+    }
+    CountingData* Counts(Object* obj) { return InstData<CountingData>(counting->mcc_Class, obj); }
+
+    MUI_CustomClass* counting = nullptr;
+    Object* lane = nullptr;
+    Object* button = nullptr;
+    Object* recorder = nullptr;
+    TestApp test;
+};
+
+TEST_F(Runtime, MembersAddedToAShownGroupAreSetUpAndLaidOut)
+{
+    Object* clips[3];
+    ASSERT_TRUE(DoMethod(lane, MUIM_Group_InitChange));
+    for (Object*& clip : clips) {
+        clip = NewObject(counting->mcc_Class, nullptr, TAG_DONE);
+        DoMethod(lane, OM_ADDMEMBER, clip);
+        EXPECT_EQ(Counts(clip)->setups, 0) << "set up at the end of the change";
+    }
+    DoMethod(lane, MUIM_Group_ExitChange);
+    for (Object* clip : clips) {
+        EXPECT_EQ(Counts(clip)->setups, 1);
+        EXPECT_EQ(_mwidth(clip), 40);
+        EXPECT_EQ(_parent(clip), lane);
+        EXPECT_EQ(_win(clip), test.window);
+        EXPECT_EQ(_app(clip), test.app);
+        IPTR parent = 0;
+        GetAttr(MUIA_Parent, clip, &parent);
+        EXPECT_EQ(parent, reinterpret_cast<IPTR>(lane));
+    }
+    EXPECT_EQ(_mleft(clips[1]), _mleft(clips[0]) + 40) << "side by side without gaps";
+
+    DoMethod(lane, MUIM_Group_InitChange);
+    DoMethod(lane, OM_REMMEMBER, clips[1]);
+    DoMethod(lane, MUIM_Group_ExitChange);
+    EXPECT_EQ(Counts(clips[1])->cleanups, 1);
+    EXPECT_EQ(_parent(clips[1]), nullptr);
+    MUI_DisposeObject(clips[1]);
+
+    IPTR list = 0;
+    GetAttr(MUIA_Group_ChildList, lane, &list);
+    Object* cursor = reinterpret_cast<Object*>(reinterpret_cast<MinList*>(list)->mlh_Head);
+    std::vector<Object*> members;
+    while (Object* member = NextObject(&cursor)) {
+        members.push_back(member);
+    }
+    EXPECT_EQ(members, (std::vector<Object*>{clips[0], clips[2]}));
+    MuiTestProcess(test.app);
+    EXPECT_EQ(_mleft(clips[2]), _mleft(clips[0]) + 40) << "laid out again";
+
+    SetAttrs(test.window, MUIA_Window_Open, FALSE, TAG_DONE);
+    EXPECT_EQ(Counts(clips[0])->cleanups, 1) << "closing the window cleans up";
+}
+
+TEST_F(Runtime, TheLayersOwnWindowsOpenAndCloseThemselves)
+{
+    const IPTR methods[] = {MUIM_Application_AboutMUI, MUIM_Application_OpenConfigWindow};
+    for (IPTR method : methods) {
+        EXPECT_TRUE(DoMethod(test.app, method, test.window, 0)) << method;
+    }
+    IPTR list = 0;
+    GetAttr(MUIA_Application_WindowList, test.app, &list);
+    Object* cursor = reinterpret_cast<Object*>(reinterpret_cast<MinList*>(list)->mlh_Head);
+    int open = 0;
+    while (Object* window = NextObject(&cursor)) {
+        if (window == test.window) {
+            continue;
+        }
+        IPTR isOpen = FALSE;
+        GetAttr(MUIA_Window_Open, window, &isOpen);
+        open += isOpen != FALSE;
+        MuiTestCloseGadget(window);
+        MuiTestProcess(test.app);
+        GetAttr(MUIA_Window_Open, window, &isOpen);
+        EXPECT_EQ(isOpen, IPTR{FALSE});
+    }
+    EXPECT_EQ(open, 2);
+}
+
+TEST_F(Runtime, AWindowKeepsItsPlaceByItsIdentifier)
+{
+    IPTR width = 0;
+    SetAttrs(test.window, MUIA_Window_Open, FALSE, TAG_DONE);
+    SetAttrs(test.window, MUIA_Window_Open, TRUE, TAG_DONE);
+    GetAttr(MUIA_Window_Width, test.window, &width);
+    EXPECT_GT(width, 0U);
+    MuiTestProcess(test.app);
+    // Another window with the same identifier opens where this one was.
+    IPTR height = 0;
+    GetAttr(MUIA_Window_Height, test.window, &height);
+    SetAttrs(test.window, MUIA_Window_Open, FALSE, TAG_DONE);
+    Object* twin =
+        MUI_NewObject(MUIC_Window, MUIA_Window_ID, MAKE_ID('T', 'S', 'T', '1'),
+                      MUIA_Window_RootObject, MUI_NewObject(MUIC_Rectangle, TAG_DONE), TAG_DONE);
+    DoMethod(test.app, OM_ADDMEMBER, twin);
+    SetAttrs(twin, MUIA_Window_Open, TRUE, TAG_DONE);
+    IPTR twinWidth = 0;
+    IPTR twinHeight = 0;
+    GetAttr(MUIA_Window_Width, twin, &twinWidth);
+    GetAttr(MUIA_Window_Height, twin, &twinHeight);
+    EXPECT_EQ(twinWidth, width);
+    EXPECT_EQ(twinHeight, height);
+}
+
+TEST_F(Runtime, ASleepingApplicationTakesNoInput)
+{
+    DoMethod(button, MUIM_Notify, MUIA_Pressed, FALSE, recorder, 1, MUIM_Recorder_Call);
+    SetAttrs(test.app, MUIA_Application_Sleep, TRUE, TAG_DONE);
+    SetAttrs(test.app, MUIA_Application_Sleep, TRUE, TAG_DONE);
+    MuiTestClick(button);
+    MuiTestProcess(test.app);
+    EXPECT_TRUE(Calls(recorder).empty()) << "asleep";
+    SetAttrs(test.app, MUIA_Application_Sleep, FALSE, TAG_DONE);
+    MuiTestClick(button);
+    MuiTestProcess(test.app);
+    EXPECT_TRUE(Calls(recorder).empty()) << "sleep nests";
+    SetAttrs(test.app, MUIA_Application_Sleep, FALSE, TAG_DONE);
+    MuiTestClick(button);
+    MuiTestProcess(test.app);
+    EXPECT_EQ(Calls(recorder).size(), 1U) << "awake";
+}
+
+TEST_F(Runtime, SigintAndSigtermArriveAsCtrlC)
+{
+    for (int which : {SIGINT, SIGTERM}) {
+        SetSignal(0, SIGBREAKF_CTRL_C);
+        std::raise(which);
+        EXPECT_EQ(Wait(SIGBREAKF_CTRL_C), SIGBREAKF_CTRL_C) << which;
+    }
+}
+
+} // namespace
