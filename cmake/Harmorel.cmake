@@ -43,8 +43,13 @@ function(harmorel_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;ENV" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE harmorel_platform ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  # The environment comes through env(1) in front of the test: a list given to the
+  # discovered tests' ENVIRONMENT property would be split into separate arguments.
+  # A test's own ENV entries come last, so they win over the defaults.
+  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
+    "/usr/bin/env;QT_QPA_PLATFORM=offscreen;HARMOREL_AUDIO=null;HARMOREL_DEBUG=stderr;HARMOREL_DRAWER=${HARMOREL_DRAWER};${ARG_ENV}")
   gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;HARMOREL_AUDIO=null;HARMOREL_DEBUG=stderr;HARMOREL_DRAWER=${HARMOREL_DRAWER};${ARG_ENV}"
-               TIMEOUT 300)
+    PROPERTIES TIMEOUT 300)
 endfunction()
