@@ -154,5 +154,20 @@ void ReggaeFreeBuffer(APTR buffer); // NULL does nothing
 // port cannot be connected.
 Object* ReggaeEncoderFromGuide(CONST_STRPTR guide, Object* source, ULONG sourcePort, TagItem* tags);
 
+// A MUI group for choosing the format a mix is saved in: a cycle offering "WAVE" and
+// "AIFF", written with 16 bits. Takes RGA_ChoiceAudio, RGA_ChoiceWritable,
+// RGA_ChoiceOptions and the tags of a group (MUIA_Frame, ...); its RGA_FormatName
+// (OM_GET) is the format chosen. Main task only, as every MUI call. NULL on failure.
+Object* ReggaeFormatChoiceA(TagItem* tags);
+
+template <typename... Args> Object* ReggaeFormatChoice(Args... tags)
+{
+    IPTR list[] = {ToIPTR(tags)..., TAG_DONE, 0};
+    return ReggaeFormatChoiceA(reinterpret_cast<TagItem*>(list));
+}
+
+// As ReggaeEncoderFromGuide, for the format chosen in a format-choice group.
+Object* ReggaeEncoderFromChoice(Object* group, Object* source, ULONG sourcePort, TagItem* tags);
+
 // The text of an RGERR_* code; never NULL.
 CONST_STRPTR ReggaeErrorText(LONG code);
