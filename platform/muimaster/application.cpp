@@ -11,11 +11,6 @@ namespace mui {
 
 namespace {
 
-CONST_STRPTR TextOf(IPTR value)
-{
-    return value != 0 ? reinterpret_cast<CONST_STRPTR>(value) : "";
-}
-
 void SetSleep(Object* app, ApplicationData* data, bool sleep)
 {
     data->sleepCount += sleep ? 1 : (data->sleepCount > 0 ? -1 : 0);

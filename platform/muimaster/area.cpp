@@ -14,11 +14,6 @@ LONG ClampSize(LONG value)
     return value < 0 ? 0 : (value > MUI_MAXMAX ? MUI_MAXMAX : value);
 }
 
-CONST_STRPTR TextOf(IPTR value)
-{
-    return value != 0 ? reinterpret_cast<CONST_STRPTR>(value) : "";
-}
-
 // A widget without a parent would show as a window of its own; its group shows it.
 void ApplyShowMe(AreaData* data)
 {

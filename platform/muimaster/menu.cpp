@@ -13,11 +13,6 @@ bool IsBarLabel(IPTR title)
     return title == reinterpret_cast<IPTR>(NM_BARLABEL);
 }
 
-CONST_STRPTR TextOf(IPTR value)
-{
-    return value != 0 ? reinterpret_cast<CONST_STRPTR>(value) : "";
-}
-
 void SetMenuitem(MenuitemData* data, TagItem* tags)
 {
     TagItem* state = tags;

@@ -74,6 +74,12 @@ bool IsInstance(Object* obj, Class* cl);
 // NULL. A class's handler uses it as: Object* obj = SuperNew(cl, trueClass, msg).
 Object* SuperNew(Class* cl, Object* trueClass, Msg msg);
 
+// A text given as a tag value; NULL is the empty text.
+inline CONST_STRPTR TextOf(IPTR value)
+{
+    return value != 0 ? reinterpret_cast<CONST_STRPTR>(value) : "";
+}
+
 // Copies `text` into `out` (at most `size` bytes with the zero); TRUE when it fit.
 BOOL CopyText(CONST_STRPTR text, STRPTR out, IPTR size);
 

@@ -22,11 +22,6 @@ std::map<ULONG, QRect>& Places()
     return places;
 }
 
-CONST_STRPTR TextOf(IPTR value)
-{
-    return value != 0 ? reinterpret_cast<CONST_STRPTR>(value) : "";
-}
-
 void MenuChosen(Object* item, void* ctx)
 {
     QueuedInput input;

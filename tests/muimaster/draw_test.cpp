@@ -29,13 +29,7 @@ IPTR PainterDispatcher(Class* cl, Object* obj, Msg msg)
     }
     case MUIM_AskMinMax: {
         DoSuperMethodA(cl, obj, msg);
-        MUI_MinMax* mm = reinterpret_cast<MUIP_AskMinMax*>(msg)->MinMaxInfo;
-        mm->MinWidth += 60;
-        mm->DefWidth += 60;
-        mm->MaxWidth += 60;
-        mm->MinHeight += 40;
-        mm->DefHeight += 40;
-        mm->MaxHeight += 40;
+        AddFixedSize(msg, 60, 40);
         return 0;
     }
     case MUIM_Draw: {

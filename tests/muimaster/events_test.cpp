@@ -48,13 +48,7 @@ IPTR ProbeDispatcher(Class* cl, Object* obj, Msg msg)
     }
     case MUIM_AskMinMax: {
         DoSuperMethodA(cl, obj, msg);
-        MUI_MinMax* mm = reinterpret_cast<MUIP_AskMinMax*>(msg)->MinMaxInfo;
-        mm->MinWidth += 100;
-        mm->DefWidth += 100;
-        mm->MaxWidth += 100;
-        mm->MinHeight += 60;
-        mm->DefHeight += 60;
-        mm->MaxHeight += 60;
+        AddFixedSize(msg, 100, 60);
         return 0;
     }
     case MUIM_Setup: {

@@ -2,6 +2,8 @@
 // and an application with one open window around a root object.
 #pragma once
 
+#include "fixedsize.h"
+
 #include <gtest/gtest.h>
 #include <muimaster/mui.h>
 #include <muimaster/muitest.h>

@@ -23,13 +23,7 @@ IPTR CountingDispatcher(Class* cl, Object* obj, Msg msg)
         return DoSuperMethodA(cl, obj, msg);
     case MUIM_AskMinMax: {
         DoSuperMethodA(cl, obj, msg);
-        MUI_MinMax* mm = reinterpret_cast<MUIP_AskMinMax*>(msg)->MinMaxInfo;
-        mm->MinWidth += 40;
-        mm->DefWidth += 40;
-        mm->MaxWidth += 40;
-        mm->MinHeight += 25;
-        mm->DefHeight += 25;
-        mm->MaxHeight += 25;
+        AddFixedSize(msg, 40, 25);
         return 0;
     }
     default:

@@ -1,5 +1,6 @@
 // muitestclass.mcc: a class library made for the MUI tests: an area of 30 x 20 with
 // one value of its own.
+#include "fixedsize.h"
 #include "testclass.h"
 
 #include <common/classlib.h>
@@ -37,13 +38,7 @@ IPTR Dispatcher(Class* cl, Object* obj, Msg msg)
         return DoSuperMethodA(cl, obj, msg);
     case MUIM_AskMinMax: {
         DoSuperMethodA(cl, obj, msg);
-        MUI_MinMax* mm = reinterpret_cast<MUIP_AskMinMax*>(msg)->MinMaxInfo;
-        mm->MinWidth += 30;
-        mm->DefWidth += 30;
-        mm->MaxWidth += 30;
-        mm->MinHeight += 20;
-        mm->DefHeight += 20;
-        mm->MaxHeight += 20;
+        AddFixedSize(msg, 30, 20);
         return 0;
     }
     case MUIM_Testclass_Double:
