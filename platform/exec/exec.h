@@ -184,6 +184,8 @@ APTR AllocVec(ULONG size, ULONG requirements);
 void FreeVec(APTR memory);
 // For tests: how many pool blocks are allocated now, over all pools.
 std::size_t ExecPooledBlocksInUse();
+// For tests: how many pools exist now.
+std::size_t ExecPoolsInUse();
 
 // ---- Libraries -------------------------------------------------------------
 struct Library {

@@ -37,6 +37,7 @@ static_assert(sizeof(VecHeader) % alignof(std::max_align_t) == 0);
 constexpr std::size_t kVecMagic = 0x48524C56; // "HRLV"
 
 std::atomic<std::size_t> pooledBlocks{0};
+std::atomic<std::size_t> livePools{0};
 
 // NULL when the heap refuses, as the platform answers; never throws.
 void* TakeMemory(std::size_t size, ULONG requirements)
@@ -74,6 +75,7 @@ APTR CreatePool(ULONG requirements, ULONG puddleSize, ULONG threshSize)
     auto* pool = new (std::nothrow) Pool;
     if (pool != nullptr) {
         pool->requirements = requirements;
+        livePools.fetch_add(1, std::memory_order_relaxed);
     }
     return pool;
 }
@@ -85,6 +87,7 @@ void DeletePool(APTR pool)
     }
     FreeAllBlocks(static_cast<Pool*>(pool));
     delete static_cast<Pool*>(pool);
+    livePools.fetch_sub(1, std::memory_order_relaxed);
 }
 
 void FlushPool(APTR pool)
@@ -183,4 +186,9 @@ void FreeVec(APTR memory)
 std::size_t ExecPooledBlocksInUse()
 {
     return pooledBlocks.load(std::memory_order_relaxed);
+}
+
+std::size_t ExecPoolsInUse()
+{
+    return livePools.load(std::memory_order_relaxed);
 }
