@@ -1,0 +1,136 @@
+#include "player_rig.h"
+
+#include "sound_check.h"
+
+#include <audio/audio.h>
+#include <cstdlib>
+#include <filesystem>
+#include <mcc/lamp.h>
+#include <muimaster/muitest.h>
+#include <thread>
+
+namespace {
+
+IPTR NoteLampSet(Hook* hook, APTR, APTR message)
+{
+    auto* watch = static_cast<LampWatch*>(hook->h_Data);
+    watch->sets.push_back({*static_cast<IPTR*>(message), FindTask(nullptr)});
+    return 0;
+}
+
+} // namespace
+
+PlayerRig MakePlayerRig(int players, TagItem* playerTags)
+{
+    PlayerRig rig;
+    rig.group = MUI_NewObject(MUIC_Group, TAG_DONE);
+    for (int i = 0; i < players; ++i) {
+        TagItem tags[] = {{MUIA_ShowMe, FALSE}, {TAG_MORE, reinterpret_cast<IPTR>(playerTags)}};
+        Object* player = MUI_NewObjectA(MUIC_Player, tags);
+        rig.players.push_back(player);
+        DoMethod(rig.group, OM_ADDMEMBER, player);
+    }
+    rig.lamp = MUI_NewObject(MUIC_Lamp, MUIA_ShowMe, FALSE, TAG_DONE);
+    rig.watch = std::make_unique<LampWatch>();
+    rig.watch->hook.h_Entry = NoteLampSet;
+    rig.watch->hook.h_Data = rig.watch.get();
+    DoMethod(rig.lamp, MUIM_Notify, MUIA_Lamp_State, MUIV_EveryTime, MUIV_Notify_Self, 3,
+             MUIM_CallHook, &rig.watch->hook, MUIV_TriggerValue);
+    DoMethod(rig.group, OM_ADDMEMBER, rig.lamp);
+    rig.window = MUI_NewObject(MUIC_Window, MUIA_Window_Title, "Playertest", WindowContents,
+                               rig.group, TAG_DONE);
+    rig.app = MUI_NewObject(MUIC_Application, MUIA_Application_Title, "Playertest", SubWindow,
+                            rig.window, TAG_DONE);
+    return rig;
+}
+
+void ServeOnce(Object* app)
+{
+    MuiTestProcess(app);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+}
+
+bool ServeFor(Object* app, std::chrono::milliseconds time)
+{
+    const auto until = std::chrono::steady_clock::now() + time;
+    while (std::chrono::steady_clock::now() < until) {
+        ServeOnce(app);
+    }
+    return true;
+}
+
+void Load(Object* player, const std::vector<UBYTE>& pcm, ULONG rate, ULONG channels, Object* lamp,
+          ULONG bits)
+{
+    DoMethod(player, MUIM_Player_Load, pcm.data(), pcm.size(), rate, channels, bits, lamp);
+}
+
+std::vector<UBYTE> Pattern(ULONG frames)
+{
+    std::vector<UBYTE> pcm(std::size_t{frames} * 4);
+    for (ULONG i = 0; i < frames; ++i) {
+        const auto left = static_cast<WORD>(12000 + (i * 7919) % 4000);
+        const auto right = static_cast<WORD>(-12000 - static_cast<int>((i * 104729) % 4000));
+        for (int c = 0; c < 2; ++c) {
+            const auto v = static_cast<UWORD>(c == 0 ? left : right);
+            pcm[4 * std::size_t{i} + 2 * c] = static_cast<UBYTE>(v >> 8);
+            pcm[4 * std::size_t{i} + 2 * c + 1] = static_cast<UBYTE>(v);
+        }
+    }
+    return pcm;
+}
+
+WORD SampleOf(const std::vector<UBYTE>& pcm, ULONG channels, std::size_t frame, int channel)
+{
+    return soundcheck::BigEndian16(&pcm[(frame * channels + channel) * 2]);
+}
+
+Capture::Capture()
+{
+    char pattern[] = "/tmp/harmorel-player-XXXXXX";
+    if (mkdtemp(pattern) != nullptr) {
+        folder_ = pattern;
+        path_ = folder_ + "/capture.wav";
+    }
+    AudioDeviceShutdown();
+    setenv("HARMOREL_AUDIO", ("capture:" + path_).c_str(), 1);
+    // Opened now, so that a test in which nothing sounds still has a capture to read.
+    AudioDeviceBackend();
+}
+
+Capture::~Capture()
+{
+    AudioDeviceShutdown();
+    setenv("HARMOREL_AUDIO", "null", 1);
+    if (!folder_.empty()) {
+        std::filesystem::remove_all(folder_);
+    }
+}
+
+bool Capture::Finish()
+{
+    AudioDeviceShutdown();
+    const soundcheck::Sound sound = soundcheck::ReadSound(path_);
+    if (!sound.ok || sound.channels != 2 || sound.rate != int(AUDIO_DEVICE_RATE)) {
+        return false;
+    }
+    samples_ = sound.samples;
+    return true;
+}
+
+std::vector<std::pair<std::size_t, std::size_t>> Capture::Runs() const
+{
+    std::vector<std::pair<std::size_t, std::size_t>> runs;
+    bool inside = false;
+    for (std::size_t i = 0; i < Frames(); ++i) {
+        const bool sounding = samples_[2 * i] != 0 || samples_[2 * i + 1] != 0;
+        if (sounding && !inside) {
+            runs.push_back({i, i});
+        }
+        if (sounding) {
+            runs.back().second = i + 1;
+        }
+        inside = sounding;
+    }
+    return runs;
+}

@@ -1,0 +1,89 @@
+// What the player tests share: an application whose window holds hidden players and
+// a lamp that notes every set of its state, the capture backend per test, and PCM
+// fixtures.
+#pragma once
+
+#include <chrono>
+#include <classes/player/player.h>
+#include <exec/exec.h>
+#include <gtest/gtest.h>
+#include <memory>
+#include <muimaster/mui.h>
+#include <string>
+#include <vector>
+
+// A lamp's state as set, with the task the set ran in.
+struct LampSet {
+    IPTR value = 0;
+    Task* task = nullptr;
+};
+
+// Notes every set of a lamp's state through a notification on it, as the program
+// watches its Play lamp.
+struct LampWatch {
+    Hook hook;
+    std::vector<LampSet> sets;
+};
+
+// The application "Playertest": one window whose root group holds `players` hidden
+// players and one hidden Lamp.mcc lamp. The window stays closed: the players only
+// need the tree for the push queue.
+struct PlayerRig {
+    Object* app = nullptr;
+    Object* window = nullptr;
+    Object* group = nullptr;
+    Object* lamp = nullptr;
+    std::vector<Object*> players;
+    std::unique_ptr<LampWatch> watch;
+};
+PlayerRig MakePlayerRig(int players, TagItem* playerTags = nullptr);
+
+// Runs the application's input (pushed methods included) until `done` or the limit.
+template <typename Done>
+bool ServeUntil(Object* app, Done done,
+                std::chrono::milliseconds limit = std::chrono::milliseconds(10000));
+bool ServeFor(Object* app, std::chrono::milliseconds time);
+
+void Load(Object* player, const std::vector<UBYTE>& pcm, ULONG rate, ULONG channels, Object* lamp,
+          ULONG bits = 16);
+
+// Stereo 16-bit PCM whose every sample is far from zero, so a playback shows in the
+// capture as one unbroken run of exactly its frames.
+std::vector<UBYTE> Pattern(ULONG frames);
+// The sample of `pcm` (16-bit big-endian) at frame `frame`, channel `channel`.
+WORD SampleOf(const std::vector<UBYTE>& pcm, ULONG channels, std::size_t frame, int channel);
+
+// The capture backend for one test: set up on construction, read back by Finish.
+class Capture {
+public:
+    Capture();
+    ~Capture();
+    // Closes the device so the file is complete, and reads it.
+    bool Finish();
+    const std::vector<std::int16_t>& Samples() const { return samples_; } // stereo, 44100 Hz
+    std::size_t Frames() const { return samples_.size() / 2; }
+    // [first, end) frames of each run of frames that are not silent on both channels.
+    std::vector<std::pair<std::size_t, std::size_t>> Runs() const;
+
+private:
+    std::string folder_;
+    std::string path_;
+    std::vector<std::int16_t> samples_;
+};
+
+// ---- templates --------------------------------------------------------------------
+void ServeOnce(Object* app);
+
+template <typename Done> bool ServeUntil(Object* app, Done done, std::chrono::milliseconds limit)
+{
+    const auto until = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        ServeOnce(app);
+        if (done()) {
+            return true;
+        }
+        if (std::chrono::steady_clock::now() > until) {
+            return false;
+        }
+    }
+}

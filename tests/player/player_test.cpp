@@ -1,0 +1,321 @@
+// player.mcc through MUI, with what sounded read back from the capture backend.
+#include "player_rig.h"
+#include "sound_check.h"
+
+#include <cmath>
+#include <reggae/reggae.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr ULONG kRate = 44100;
+constexpr IPTR kFullLevel = 65500; // 100 % as the player hands it to the framework
+constexpr IPTR kHalfLevel = 50 * 655;
+
+// Whether the capture from frame `at` on holds `pcm` (stereo) at the 16.16 `level`.
+::testing::AssertionResult SoundsAt(const Capture& capture, std::size_t at,
+                                    const std::vector<UBYTE>& pcm, IPTR level)
+{
+    const std::size_t frames = pcm.size() / 4;
+    if (at + frames > capture.Frames()) {
+        return ::testing::AssertionFailure() << "the capture ends before the buffer does";
+    }
+    const float gain = float(level) / 65536.0f;
+    for (std::size_t i = 0; i < frames; ++i) {
+        for (int c = 0; c < 2; ++c) {
+            const float want = std::nearbyint(float(SampleOf(pcm, 2, i, c)) * gain);
+            const int got = capture.Samples()[2 * (at + i) + c];
+            if (std::fabs(want - float(got)) > 1.0f) {
+                return ::testing::AssertionFailure()
+                       << "frame " << i << " channel " << c << ": " << got << ", want " << want;
+            }
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+class Player : public ::testing::Test {
+protected:
+    void Make(int players, TagItem* tags = nullptr)
+    {
+        rig = MakePlayerRig(players, tags);
+        ASSERT_NE(rig.app, nullptr);
+        for (Object* player : rig.players) {
+            ASSERT_NE(player, nullptr);
+        }
+    }
+    void TearDown() override { MUI_DisposeObject(rig.app); }
+
+    bool LampSetsReach(std::size_t count)
+    {
+        return ServeUntil(rig.app, [&] { return rig.watch->sets.size() >= count; });
+    }
+    void ExpectLampOffInMainTask()
+    {
+        for (const LampSet& set : rig.watch->sets) {
+            EXPECT_EQ(set.value, 0U);
+            EXPECT_EQ(set.task, FindTask(nullptr)) << "the lamp is set in the main task only";
+        }
+    }
+
+    Capture capture;
+    PlayerRig rig;
+};
+
+TEST_F(Player, AnswersVersionOneRevisionZero)
+{
+    Make(1);
+    IPTR version = 99;
+    IPTR revision = 99;
+    GetAttr(MUIA_Version, rig.players[0], &version);
+    GetAttr(MUIA_Revision, rig.players[0], &revision);
+    EXPECT_EQ(version, 1U);
+    EXPECT_EQ(revision, 0U);
+}
+
+TEST_F(Player, OneLoadPlaysTheWholeBufferFromItsStartEachTime)
+{
+    Make(1);
+    Object* player = rig.players[0];
+    const auto pcm = Pattern(4410);
+    Load(player, pcm, kRate, 2, rig.lamp);
+    DoMethod(player, MUIM_Player_Stop); // not playing: changes nothing
+    DoMethod(player, MUIM_Player_Play);
+    ASSERT_TRUE(LampSetsReach(1)) << "the end of the data switches the lamp off";
+    ServeFor(rig.app, 50ms);
+    DoMethod(player, MUIM_Player_Play);
+    ASSERT_TRUE(LampSetsReach(2));
+    ExpectLampOffInMainTask();
+
+    ASSERT_TRUE(capture.Finish());
+    const auto runs = capture.Runs();
+    ASSERT_EQ(runs.size(), 2U);
+    for (std::size_t play = 0; play < runs.size(); ++play) {
+        EXPECT_EQ(runs[play].second - runs[play].first, pcm.size() / 4) << "play " << play;
+        EXPECT_TRUE(SoundsAt(capture, runs[play].first, pcm, kFullLevel)) << "play " << play;
+    }
+}
+
+TEST_F(Player, VolumeAppliesFromTheNextLoadOnAndNotAtCreation)
+{
+    TagItem tags[] = {{MUIA_Player_Volume, 30}, {TAG_DONE, 0}};
+    Make(1, tags);
+    Object* player = rig.players[0];
+    const auto pcm = Pattern(4410);
+    Load(player, pcm, kRate, 2, rig.lamp);
+    SetAttrs(player, MUIA_Player_Volume, 50, TAG_DONE);
+    DoMethod(player, MUIM_Player_Play);
+    ASSERT_TRUE(LampSetsReach(1));
+    ServeFor(rig.app, 50ms);
+    Load(player, pcm, kRate, 2, rig.lamp);
+    DoMethod(player, MUIM_Player_Play);
+    ASSERT_TRUE(LampSetsReach(2));
+
+    ASSERT_TRUE(capture.Finish());
+    const auto runs = capture.Runs();
+    ASSERT_EQ(runs.size(), 2U);
+    EXPECT_TRUE(SoundsAt(capture, runs[0].first, pcm, kFullLevel))
+        << "neither the creation's volume nor one set after the load applies";
+    EXPECT_TRUE(SoundsAt(capture, runs[1].first, pcm, kHalfLevel)) << "the next load takes 50 %";
+}
+
+TEST_F(Player, StopEndsThePlaybackAndTheLampGoesOffInTheMainTask)
+{
+    Make(1);
+    const auto pcm = Pattern(3 * kRate);
+    Load(rig.players[0], pcm, kRate, 2, rig.lamp);
+    DoMethod(rig.players[0], MUIM_Player_Play);
+    ServeFor(rig.app, 300ms);
+    EXPECT_TRUE(rig.watch->sets.empty()) << "still playing";
+    DoMethod(rig.players[0], MUIM_Player_Stop);
+    ASSERT_TRUE(LampSetsReach(1));
+    ExpectLampOffInMainTask();
+
+    ASSERT_TRUE(capture.Finish());
+    const auto runs = capture.Runs();
+    ASSERT_EQ(runs.size(), 1U);
+    EXPECT_LT(runs[0].second - runs[0].first, pcm.size() / 4 * 5 / 6) << "the sound stopped early";
+}
+
+TEST_F(Player, PlayBeforeAnyLoadSoundsNothingAndPushesNothing)
+{
+    Make(1);
+    DoMethod(rig.players[0], MUIM_Player_Play);
+    ServeFor(rig.app, 300ms);
+    EXPECT_TRUE(rig.watch->sets.empty());
+    ASSERT_TRUE(capture.Finish());
+    EXPECT_TRUE(capture.Runs().empty());
+}
+
+TEST_F(Player, AFailedLoadReportsTheStreamErrorPlaysNothingAndTheLampStillGoesOff)
+{
+    struct Case {
+        const char* name;
+        bool noData;
+        ULONG bits;
+        LONG error;
+    };
+    const Case cases[] = {
+        {"the stream cannot be made", true, 16, RGERR_MISSING_ARGUMENT},
+        {"the filter cannot be made", false, 12, RGERR_UNSUPPORTED_AUDIO},
+    };
+    Make(1);
+    const auto pcm = Pattern(4410);
+    std::size_t sets = 0;
+    for (const Case& c : cases) {
+        DebugCaptureStart();
+        DoMethod(rig.players[0], MUIM_Player_Load, c.noData ? nullptr : pcm.data(), pcm.size(),
+                 kRate, 2, c.bits, rig.lamp);
+        const std::string printed = DebugCaptureTake();
+        DebugCaptureStop();
+        EXPECT_EQ(printed, std::string("Stream - Fehler: ") + ReggaeErrorText(c.error) + "\n")
+            << c.name;
+        DoMethod(rig.players[0], MUIM_Player_Play);
+        EXPECT_TRUE(LampSetsReach(++sets)) << c.name;
+    }
+    ExpectLampOffInMainTask();
+    ASSERT_TRUE(capture.Finish());
+    EXPECT_TRUE(capture.Runs().empty());
+}
+
+TEST_F(Player, ALoadDuringAPlayLeavesThatPlaybackItsWholeSource)
+{
+    Make(1);
+    Object* player = rig.players[0];
+    const auto first = Pattern(kRate / 2);
+    const auto second = Pattern(kRate / 10);
+    Load(player, first, kRate, 2, rig.lamp);
+    DoMethod(player, MUIM_Player_Play);
+    ServeFor(rig.app, 100ms);
+    Load(player, second, kRate, 2, rig.lamp);
+    ASSERT_TRUE(LampSetsReach(1));
+    ServeFor(rig.app, 50ms);
+    DoMethod(player, MUIM_Player_Play);
+    ASSERT_TRUE(LampSetsReach(2));
+
+    ASSERT_TRUE(capture.Finish());
+    const auto runs = capture.Runs();
+    ASSERT_EQ(runs.size(), 2U);
+    EXPECT_EQ(runs[0].second - runs[0].first, first.size() / 4) << "the first load played whole";
+    EXPECT_TRUE(SoundsAt(capture, runs[0].first, first, kFullLevel));
+    EXPECT_EQ(runs[1].second - runs[1].first, second.size() / 4) << "then the second";
+    EXPECT_TRUE(SoundsAt(capture, runs[1].first, second, kFullLevel));
+}
+
+TEST_F(Player, DisposalDuringAPlayEndsThePlaybackFirst)
+{
+    for (bool wholeApplication : {false, true}) {
+        SCOPED_TRACE(wholeApplication ? "the application is disposed" : "the player is disposed");
+        Capture local;
+        Make(1);
+        const auto pcm = Pattern(3 * kRate);
+        Load(rig.players[0], pcm, kRate, 2, rig.lamp);
+        DoMethod(rig.players[0], MUIM_Player_Play);
+        ServeFor(rig.app, 300ms);
+        if (wholeApplication) {
+            MUI_DisposeObject(rig.app);
+            rig.app = nullptr;
+        } else {
+            DoMethod(rig.group, OM_REMMEMBER, rig.players[0]);
+            MUI_DisposeObject(rig.players[0]);
+            ServeFor(rig.app, 200ms);
+            MUI_DisposeObject(rig.app);
+            rig.app = nullptr;
+        }
+        ASSERT_TRUE(local.Finish());
+        const auto runs = local.Runs();
+        ASSERT_EQ(runs.size(), 1U);
+        EXPECT_LT(runs[0].second - runs[0].first, pcm.size() / 4 * 5 / 6);
+    }
+}
+
+TEST_F(Player, BuffersSoundAtTheirOwnRateAndChannels)
+{
+    struct Case {
+        const char* name;
+        ULONG rate;
+        ULONG channels;
+    };
+    const Case cases[] = {{"48000 Hz stereo", 48000, 2}, {"22050 Hz mono", 22050, 1}};
+    constexpr double kTone = 1000.0;
+    Make(1);
+    std::vector<std::vector<UBYTE>> buffers;
+    for (const Case& c : cases) {
+        buffers.push_back(soundcheck::Tone(kTone, c.rate, c.channels, c.rate / 2));
+        Load(rig.players[0], buffers.back(), c.rate, c.channels, rig.lamp);
+        DoMethod(rig.players[0], MUIM_Player_Play);
+        ASSERT_TRUE(LampSetsReach(buffers.size())) << c.name;
+        ServeFor(rig.app, 100ms);
+    }
+    ASSERT_TRUE(capture.Finish());
+    soundcheck::Sound sound;
+    sound.rate = kRate;
+    sound.channels = 2;
+    sound.samples = capture.Samples();
+    // The tones are split at the longest silence between them.
+    const auto [first, end] = soundcheck::SoundingSpan(sound);
+    std::size_t gapStart = first;
+    std::size_t gapLength = 0;
+    for (std::size_t i = first, quiet = 0; i < end; ++i) {
+        quiet = std::abs(sound.samples[2 * i]) <= 64 ? quiet + 1 : 0;
+        if (quiet > gapLength) {
+            gapLength = quiet;
+            gapStart = i + 1 - quiet;
+        }
+    }
+    const std::pair<std::size_t, std::size_t> spans[] = {{first, gapStart},
+                                                         {gapStart + gapLength, end}};
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const auto [begin, stop] = spans[i];
+        const std::size_t length = stop - begin;
+        EXPECT_NEAR(double(length), kRate / 2.0, kRate * 0.02) << cases[i].name << ": duration";
+        for (int channel = 0; channel < 2; ++channel) {
+            const double frequency = soundcheck::Frequency(
+                sound.samples.data(), 2, channel, begin + length / 10, stop - length / 10, kRate);
+            EXPECT_NEAR(frequency, kTone, 5.0) << cases[i].name << ", channel " << channel;
+        }
+    }
+}
+
+// The level of `frequency` in frames [begin, end) of channel 0, as a fraction of full scale.
+double ToneLevel(const Capture& capture, double frequency, std::size_t begin, std::size_t end)
+{
+    const double w = 2.0 * M_PI * frequency / kRate;
+    double re = 0.0;
+    double im = 0.0;
+    for (std::size_t i = begin; i < end; ++i) {
+        const double v = capture.Samples()[2 * i] / 32768.0;
+        re += v * std::cos(w * double(i));
+        im -= v * std::sin(w * double(i));
+    }
+    return 2.0 * std::hypot(re, im) / double(end - begin);
+}
+
+TEST_F(Player, TwentyPlayersStartedOneAfterAnotherAllSound)
+{
+    constexpr int kPlayers = 20;
+    constexpr double kAmplitude = 0.04;
+    Make(kPlayers);
+    std::vector<std::vector<UBYTE>> tones;
+    for (int i = 0; i < kPlayers; ++i) {
+        tones.push_back(soundcheck::Tone(400.0 + 150.0 * i, kRate, 2, kRate, kAmplitude));
+        Load(rig.players[i], tones.back(), kRate, 2, rig.lamp);
+    }
+    for (Object* player : rig.players) {
+        DoMethod(player, MUIM_Player_Play);
+    }
+    ASSERT_TRUE(LampSetsReach(kPlayers));
+    ExpectLampOffInMainTask();
+    ASSERT_TRUE(capture.Finish());
+    const auto runs = capture.Runs();
+    ASSERT_FALSE(runs.empty());
+    const std::size_t middle = (runs.front().first + runs.back().second) / 2;
+    for (int i = 0; i < kPlayers; ++i) {
+        EXPECT_GT(ToneLevel(capture, 400.0 + 150.0 * i, middle - kRate / 4, middle + kRate / 4),
+                  kAmplitude / 2)
+            << "player " << i;
+    }
+}
+
+} // namespace
