@@ -2,25 +2,18 @@
 // objects, and the input served for it inside NewInput.
 #include "application_private.h"
 #include "mui_qt.h"
+#include "window_places.h"
 #include "window_private.h"
 
 #include <QCoreApplication>
 #include <QMenuBar>
 #include <algorithm>
-#include <map>
 #include <new>
 #include <utility/utility.h>
 
 namespace mui {
 
 namespace {
-
-// Places and sizes of windows by MUIA_Window_ID, for the life of the process.
-std::map<ULONG, QRect>& Places()
-{
-    static std::map<ULONG, QRect> places;
-    return places;
-}
 
 void MenuChosen(Object* item, void* ctx)
 {
@@ -64,9 +57,9 @@ void OpenWindow(Object* obj, WindowData* data)
     BuildMenuBar(obj, data);
     data->widget->setAcceptDrops(data->appWindow);
     data->widget->setWindowTitle(QString::fromUtf8(data->title.c_str()));
-    auto place = Places().find(data->id);
-    if (data->id != 0 && place != Places().end()) {
-        data->widget->setGeometry(place->second);
+    QRect place;
+    if (FindWindowPlace(obj, data->id, &place)) {
+        data->widget->setGeometry(place);
     } else {
         data->widget->adjustSize();
     }
@@ -77,14 +70,12 @@ void OpenWindow(Object* obj, WindowData* data)
     data->widget->repaint();
 }
 
-void CloseWindow(WindowData* data)
+void CloseWindow(Object* obj, WindowData* data)
 {
     if (!data->open) {
         return;
     }
-    if (data->id != 0) {
-        Places()[data->id] = data->widget->geometry();
-    }
+    KeepWindowPlace(obj, data->id, data->widget->geometry());
     data->widget->hide();
     CleanupTree(data->root);
     data->open = false;
@@ -133,7 +124,7 @@ IPTR WindowNew(Class* cl, Object* trueClass, Msg msg)
 IPTR WindowDispose(Class* cl, Object* obj, Msg msg)
 {
     auto* data = InstData<WindowData>(cl, obj);
-    CloseWindow(data);
+    CloseWindow(obj, data);
     MUI_DisposeObject(data->root);
     MUI_DisposeObject(data->menustrip);
     data->widget->forgetObject();
@@ -159,7 +150,7 @@ IPTR WindowSet(Class* cl, Object* obj, opSet* msg)
             if (tag->ti_Data != 0) {
                 OpenWindow(obj, data);
             } else {
-                CloseWindow(data);
+                CloseWindow(obj, data);
             }
             break;
         case MUIA_Window_CloseRequest:

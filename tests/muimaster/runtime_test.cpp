@@ -2,8 +2,11 @@
 // windows of the layer's own, window places kept by their identifier, sleep, and
 // CTRL-C from the process's signals.
 #include "recorder.h"
+#include "settings_folders.h"
 
 #include <csignal>
+#include <fstream>
+#include <sstream>
 
 namespace {
 
@@ -55,6 +58,8 @@ protected:
         EXPECT_TRUE(MUI_DeleteCustomClass(counting));
     }
     CountingData* Counts(Object* obj) { return InstData<CountingData>(counting->mcc_Class, obj); }
+
+    PrivateSettingsFolders folders;
 
     MUI_CustomClass* counting = nullptr;
     Object* lane = nullptr;
@@ -155,6 +160,12 @@ TEST_F(Runtime, AWindowKeepsItsPlaceByItsIdentifier)
     GetAttr(MUIA_Window_Height, twin, &twinHeight);
     EXPECT_EQ(twinWidth, width);
     EXPECT_EQ(twinHeight, height);
+
+    // Kept for the next run of the program too.
+    std::ifstream file(folders.EnvFile("Muitest.windows"));
+    std::stringstream content;
+    content << file.rdbuf();
+    EXPECT_EQ(content.str().rfind("54535431 ", 0), 0U) << content.str();
 }
 
 TEST_F(Runtime, ASleepingApplicationTakesNoInput)

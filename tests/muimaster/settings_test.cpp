@@ -1,6 +1,7 @@
 // MUIM_Application_Save / _Load: ENVARC and ENV, ENV read first with ENVARC behind
 // it, and files that do not read as settings changing nothing.
 #include "recorder.h"
+#include "settings_folders.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -80,19 +81,6 @@ class Settings : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        root = std::filesystem::temp_directory_path() /
-               ("muitest-settings-" + std::to_string(getpid()));
-        std::filesystem::create_directories(root / "run");
-        std::filesystem::create_directories(root / "config");
-        std::filesystem::permissions(root / "run", std::filesystem::perms::owner_all);
-        for (const char* name : {"XDG_RUNTIME_DIR", "XDG_CONFIG_HOME"}) {
-            const char* old = std::getenv(name);
-            saved.emplace_back(name,
-                               old != nullptr ? std::optional<std::string>(old) : std::nullopt);
-        }
-        setenv("XDG_RUNTIME_DIR", (root / "run").c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
-
         settingClass = MUI_CreateCustomClass(nullptr, MUIC_Area, nullptr, sizeof(SettingData),
                                              SettingDispatcher);
         ASSERT_NE(settingClass, nullptr);
@@ -112,14 +100,6 @@ protected:
         MUI_DisposeObject(test.app);
         MUI_DisposeObject(recorder);
         MUI_DeleteCustomClass(settingClass);
-        for (const auto& [name, value] : saved) {
-            if (value) {
-                setenv(name, value->c_str(), 1);
-            } else {
-                unsetenv(name);
-            }
-        }
-        std::filesystem::remove_all(root);
     }
 
     SIPTR Number(Object* obj)
@@ -132,17 +112,10 @@ protected:
         SetAttrs(number, MUIA_Setting_Number, n, TAG_DONE);
         SetAttrs(text, MUIA_Setting_Text, t, TAG_DONE);
     }
-    std::string EnvFile() const
-    {
-        return (root / "run" / "harmorel" / "env" / "Muitest.settings").string();
-    }
-    std::string EnvArcFile() const
-    {
-        return (root / "config" / "harmorel" / "Muitest.settings").string();
-    }
+    std::string EnvFile() const { return folders.EnvFile("Muitest.settings"); }
+    std::string EnvArcFile() const { return folders.EnvArcFile("Muitest.settings"); }
 
-    std::filesystem::path root;
-    std::vector<std::pair<const char*, std::optional<std::string>>> saved;
+    PrivateSettingsFolders folders;
     MUI_CustomClass* settingClass = nullptr;
     Object* number = nullptr;
     Object* text = nullptr;

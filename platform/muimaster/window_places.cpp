@@ -1,0 +1,134 @@
+// Places and sizes of windows by MUIA_Window_ID, kept per application base in
+// ENV:<base>.windows, so that a window opens where it was left until the system
+// restarts. One line per window: the identifier in hex, left, top, width, height.
+#include "window_places.h"
+
+#include "application_private.h"
+
+#include <cstdio>
+#include <dos/dos.h>
+#include <map>
+
+namespace mui {
+
+namespace {
+
+constexpr int kMaxPlaces = 256;
+constexpr int kMaxExtent = 20000;
+constexpr std::size_t kMaxBaseLength = 64;
+
+struct Places {
+    bool loaded = false;
+    std::map<ULONG, QRect> byId;
+};
+
+std::map<std::string, Places>& AllPlaces()
+{
+    static std::map<std::string, Places> places;
+    return places;
+}
+
+bool PlacesPath(const std::string& base, std::string* path)
+{
+    if (base.empty() || base.size() > kMaxBaseLength ||
+        base.find_first_of("/:\\") != std::string::npos || base == "." || base == "..") {
+        return false;
+    }
+    char buffer[4096];
+    if (!ResolvePath(("ENV:" + base + ".windows").c_str(), buffer, sizeof(buffer))) {
+        return false;
+    }
+    *path = buffer;
+    return true;
+}
+
+void Load(const std::string& base, Places* places)
+{
+    places->loaded = true;
+    std::string path;
+    FILE* file = PlacesPath(base, &path) ? std::fopen(path.c_str(), "r") : nullptr;
+    if (file == nullptr) {
+        return;
+    }
+    unsigned long id = 0;
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    for (int i = 0;
+         i < kMaxPlaces && std::fscanf(file, "%lx %d %d %d %d", &id, &x, &y, &width, &height) == 5;
+         ++i) {
+        const bool sane = std::abs(x) <= kMaxExtent && std::abs(y) <= kMaxExtent && width > 0 &&
+                          height > 0 && width <= kMaxExtent && height <= kMaxExtent;
+        if (sane && id != 0) {
+            places->byId[static_cast<ULONG>(id)] = QRect(x, y, width, height);
+        }
+    }
+    std::fclose(file);
+}
+
+void Save(const std::string& base, const Places& places)
+{
+    std::string path;
+    if (!PlacesPath(base, &path)) {
+        return;
+    }
+    const std::string temporary = path + ".new";
+    FILE* file = std::fopen(temporary.c_str(), "w");
+    if (file == nullptr) {
+        return;
+    }
+    bool ok = true;
+    for (const auto& [id, rect] : places.byId) {
+        ok = ok && std::fprintf(file, "%08lx %d %d %d %d\n", static_cast<unsigned long>(id),
+                                rect.x(), rect.y(), rect.width(), rect.height()) > 0;
+    }
+    ok = (std::fclose(file) == 0) && ok;
+    if (!ok || std::rename(temporary.c_str(), path.c_str()) != 0) {
+        std::remove(temporary.c_str());
+    }
+}
+
+Places& PlacesOf(const std::string& base)
+{
+    Places& places = AllPlaces()[base];
+    if (!places.loaded) {
+        Load(base, &places);
+    }
+    return places;
+}
+
+std::string BaseOf(Object* window)
+{
+    ApplicationData* app = ApplicationOf(_app(window));
+    return app != nullptr ? app->base : std::string();
+}
+
+} // namespace
+
+bool FindWindowPlace(Object* window, ULONG id, QRect* place)
+{
+    if (id == 0) {
+        return false;
+    }
+    Places& places = PlacesOf(BaseOf(window));
+    auto found = places.byId.find(id);
+    if (found == places.byId.end()) {
+        return false;
+    }
+    *place = found->second;
+    return true;
+}
+
+void KeepWindowPlace(Object* window, ULONG id, const QRect& place)
+{
+    if (id == 0) {
+        return;
+    }
+    const std::string base = BaseOf(window);
+    Places& places = PlacesOf(base);
+    places.byId[id] = place;
+    Save(base, places);
+}
+
+} // namespace mui
