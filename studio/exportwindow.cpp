@@ -1,0 +1,42 @@
+// The export window: how the arrangement is exported, and the button that starts it.
+#include "gui.h"
+#include "studio.h"
+
+namespace {
+
+// The cycles read their entries for as long as they live.
+CONST_STRPTR kFormatEntries[] = {"Mp3", "Ogg", nullptr};
+CONST_STRPTR kBitrateModeEntries[] = {"cbr", "abr", "vbr", nullptr};
+CONST_STRPTR kBitrateEntries[] = {"128 kbps", "192 kbps", "224 kbps",
+                                  "280 kbps", "320 kbps", nullptr};
+CONST_STRPTR kQualityEntries[] = {"high", "medium", "low", nullptr};
+
+Object* Cycle(CONST_STRPTR* entries)
+{
+    return MUI_NewObject(MUIC_Cycle, MUIA_Cycle_Entries, entries, TAG_DONE);
+}
+
+} // namespace
+
+Object* MakeExportWindow(Studio& s)
+{
+    s.ExportFormat = Cycle(kFormatEntries);
+    s.ExportBitrateMode = Cycle(kBitrateModeEntries);
+    s.ExportBitrate = Cycle(kBitrateEntries);
+    s.ExportQuality = Cycle(kQualityEntries);
+    Object* choices = MUI_NewObject(MUIC_Group, MUIA_Group_Columns, 2, Child,
+                                    CenteredLabel("Format"), Child, CenteredLabel("Bitratemode"),
+                                    Child, s.ExportFormat, Child, s.ExportBitrateMode, Child,
+                                    CenteredLabel("Bitrate"), Child, CenteredLabel("Quality"),
+                                    Child, s.ExportBitrate, Child, s.ExportQuality, TAG_DONE);
+    s.ExportGauge = MUI_NewObject(MUIC_Gauge, MUIA_FixHeight, 15, MUIA_Gauge_Horiz, TRUE, TAG_DONE);
+    Object* framed =
+        MUI_NewObject(MUIC_Group, MUIA_Background, MUII_GroupBack, MUIA_Frame, MUIV_Frame_Group,
+                      Child, choices, Child, s.ExportGauge, TAG_DONE);
+    s.ExportRunButton = MUI_MakeObject(MUIO_Button, "Export");
+    Object* root = MUI_NewObject(MUIC_Group, Child, framed, Child, s.ExportRunButton, TAG_DONE);
+    return MakeWindow("Export", MAKE_ID('H', 'R', 'L', '5'), root);
+}
+
+// The exporter's cycles and button join here with the exporter.
+void InstallExportWindowNotifications(Studio& s) {}

@@ -1,0 +1,29 @@
+// What brings the studio to life before the main window opens. The information window
+// is the only one open meanwhile: the instruments load in the main task, so no input
+// is served until the main window opens.
+#include "studio.h"
+
+namespace {
+
+void ShowMidiDevices(Studio& s)
+{
+    const UsbMidiDeviceTable& t = s.UsbMidi;
+    for (int slot = 0; slot < kUsbMidiSlots; ++slot) {
+        const STRPTR texts[kMidiInfoRows] = {t.product[slot], t.manufacturer[slot], t.vendor[slot],
+                                             t.cls[slot]};
+        for (int row = 0; row < kMidiInfoRows; ++row) {
+            SetAttrs(s.MidiInfoText[slot][row], MUIA_Text_Contents, texts[row], TAG_DONE);
+        }
+    }
+}
+
+} // namespace
+
+void RunStartActions(Studio& s)
+{
+    SetAttrs(s.InfoWindow, MUIA_Window_Open, TRUE, TAG_DONE);
+    ShowMidiDevices(s);
+    DoMethod(s.App, MUIM_Application_Load, MUIV_Application_Load_ENV);
+    SetAttrs(s.InfoWindow, MUIA_Window_Open, FALSE, TAG_DONE);
+    SetAttrs(s.MainWindow, MUIA_Window_Open, TRUE, TAG_DONE);
+}

@@ -1,0 +1,106 @@
+// Everything BuildGuiAndRun builds, by the names the studio's parts know it by, and
+// the steps that build it. Main task only.
+#pragma once
+
+#include "usbmidi.h"
+
+#include <exec/exec.h>
+#include <muimaster/mui.h>
+
+constexpr int kTrackCount = 20;
+constexpr int kDrumSlotCount = 9;
+constexpr int kMidiInfoRows = 4; // product, manufacturer, vendor, class
+
+struct Studio {
+    APTR AppPool = nullptr;
+    UsbMidiDeviceTable UsbMidi;
+    Object* MainMenu = nullptr;
+    Object* App = nullptr;
+
+    // The windows, in the application's order.
+    Object* MainWindow = nullptr;
+    Object* AboutWindow = nullptr;
+    Object* DrumpadWindow = nullptr;
+    Object* PianoWindow = nullptr;
+    Object* ExportWindow = nullptr;
+    Object* MidiInfoWindow = nullptr;
+    Object* SettingsWindow = nullptr;
+    Object* InfoWindow = nullptr;
+
+    // Main window.
+    Object* AddButton = nullptr;
+    Object* SaveButton = nullptr;
+    Object* ExportButton = nullptr;
+    Object* TrackToggle[kTrackCount] = {};
+    Object* TrackLamp[kTrackCount] = {};
+    Object* TrackVolume[kTrackCount] = {};
+    Object* TrackLane[kTrackCount] = {};
+    Object* ProgressGauge = nullptr;
+    Object* PlayButton = nullptr;
+    Object* StopButton = nullptr;
+    Object* RecButton = nullptr;
+    Object* PlayLamp = nullptr;
+    Object* RecLamp = nullptr;
+
+    // Piano window; PianoSoundPathString is the string inside the pop-up.
+    Object* PianoSoundPath = nullptr;
+    Object* PianoSoundPathString = nullptr;
+    Object* PianoSegment = nullptr;
+    Object* PianoSearch = nullptr;
+    Object* PianoVolume = nullptr;
+    Object* PianoGauge = nullptr;
+
+    // Export window.
+    Object* ExportFormat = nullptr;
+    Object* ExportBitrateMode = nullptr;
+    Object* ExportBitrate = nullptr;
+    Object* ExportQuality = nullptr;
+    Object* ExportGauge = nullptr;
+    Object* ExportRunButton = nullptr;
+
+    // MIDI information window: slot by slot, row by row.
+    Object* MidiInfoText[kUsbMidiSlots][kMidiInfoRows] = {};
+
+    // Settings window: the 34 exported controls and the three buttons.
+    Object* DrumPath[kDrumSlotCount] = {};
+    Object* PianoPath = nullptr;
+    Object* DrumStart[kDrumSlotCount] = {};
+    Object* DrumEnd[kDrumSlotCount] = {};
+    Object* MasterVolume = nullptr;
+    Object* MidiMode[kUsbMidiSlots] = {};
+    Object* SettingsSave = nullptr;
+    Object* SettingsUse = nullptr;
+    Object* SettingsCancel = nullptr;
+};
+
+// Menus and the application object.
+Object* MakeMainMenu();
+Object* MakeApp(Studio& s);
+void InstallMenuNotifications(Studio& s);
+void InstallCloseRequests(Studio& s);
+void RunMainLoop(Object* app);
+
+// The hidden engine objects and the program's private classes.
+bool CreatePrivateClasses(Studio& s);
+void DeletePrivateClasses(Studio& s);
+void CreateEngineObjects(Studio& s);
+// Appends the engine objects, in their order, as members to a group's tag list.
+class TagList;
+void AddEngineObjects(Studio& s, TagList& tags);
+void InstallLampNotification(Studio& s);
+void WireEngineObjects(Studio& s);
+void RunStartActions(Studio& s);
+
+// The windows, in their order of creation, and their notifications.
+Object* MakeMainWindow(Studio& s);
+Object* MakeAboutWindow();
+Object* MakeDrumpadWindow();
+Object* MakePianoWindow(Studio& s);
+Object* MakeExportWindow(Studio& s);
+Object* MakeMidiInfoWindow(Studio& s);
+Object* MakeSettingsWindow(Studio& s);
+Object* MakeInfoWindow();
+void InstallSettingsNotifications(Studio& s);
+void InstallMainWindowNotifications(Studio& s);
+void InstallPianoWindowNotifications(Studio& s);
+void InstallExportWindowNotifications(Studio& s);
