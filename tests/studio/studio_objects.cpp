@@ -1,0 +1,115 @@
+#include "studio_objects.h"
+
+#include <muimaster/muitest.h>
+
+namespace studiotest {
+
+namespace {
+
+std::vector<Object*> ListMembers(MinList* list)
+{
+    std::vector<Object*> members;
+    if (list == nullptr) {
+        return members;
+    }
+    Object* cursor = reinterpret_cast<Object*>(list->mlh_Head);
+    while (Object* member = NextObject(&cursor)) {
+        members.push_back(member);
+    }
+    return members;
+}
+
+void Collect(Object* obj, std::vector<Object*>& out)
+{
+    if (obj == nullptr) {
+        return;
+    }
+    out.push_back(obj);
+    if (Object* root = reinterpret_cast<Object*>(Attr(obj, MUIA_Window_RootObject))) {
+        Collect(root, out);
+    }
+    if (Object* string = reinterpret_cast<Object*>(Attr(obj, MUIA_Popstring_String))) {
+        Collect(string, out);
+    }
+    for (Object* member : Members(obj)) {
+        Collect(member, out);
+    }
+}
+
+} // namespace
+
+IPTR Attr(Object* obj, Tag attr)
+{
+    IPTR value = 0;
+    GetAttr(attr, obj, &value);
+    return value;
+}
+
+std::vector<Object*> Windows(Object* app)
+{
+    return ListMembers(reinterpret_cast<MinList*>(Attr(app, MUIA_Application_WindowList)));
+}
+
+Object* FindWindow(Object* app, ULONG id)
+{
+    for (Object* window : Windows(app)) {
+        if (Attr(window, MUIA_Window_ID) == id) {
+            return window;
+        }
+    }
+    return nullptr;
+}
+
+std::string WindowIdText(Object* window)
+{
+    const auto id = static_cast<ULONG>(Attr(window, MUIA_Window_ID));
+    return {char(id >> 24), char(id >> 16), char(id >> 8), char(id)};
+}
+
+bool IsOpen(Object* window)
+{
+    return Attr(window, MUIA_Window_Open) != 0;
+}
+
+std::vector<Object*> Members(Object* group)
+{
+    return ListMembers(reinterpret_cast<MinList*>(Attr(group, MUIA_Group_ChildList)));
+}
+
+std::vector<Object*> Tree(Object* obj)
+{
+    std::vector<Object*> out;
+    Collect(obj, out);
+    return out;
+}
+
+Object* FindExported(Object* window, ULONG exportID)
+{
+    for (Object* obj : Tree(window)) {
+        if (Attr(obj, MUIA_ExportID) == exportID) {
+            return obj;
+        }
+    }
+    return nullptr;
+}
+
+Object* FindByText(Object* window, const char* text)
+{
+    for (Object* obj : Tree(window)) {
+        if (obj != window && TextOf(obj) == text) {
+            return obj;
+        }
+    }
+    return nullptr;
+}
+
+std::string TextOf(Object* obj)
+{
+    char buffer[1024] = {};
+    if (!MuiTestGetText(obj, buffer, sizeof(buffer))) {
+        return std::string();
+    }
+    return buffer;
+}
+
+} // namespace studiotest

@@ -1,0 +1,201 @@
+// The windows as a user meets them: opened from the menus or the toolbar, closed with
+// their close gadgets and opened again as they were; their pictures for a person to
+// look at.
+#include "studio_env.h"
+#include "studio_objects.h"
+#include "studio_run.h"
+
+#include <cstring>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <muimaster/muitest.h>
+
+namespace studiotest {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr IPTR kQuitItem = static_cast<IPTR>(-1);
+
+Object* Picture(Object* window, const char* file)
+{
+    for (Object* obj : Tree(window)) {
+        const auto* name = reinterpret_cast<const char*>(Attr(obj, MUIA_Dtpic_Name));
+        if (name != nullptr && std::strcmp(name, file) == 0) {
+            return obj;
+        }
+    }
+    return nullptr;
+}
+
+Object* ExportToolbarButton(Object* app)
+{
+    return Picture(FindWindow(app, kMainWindowID), "toolbar/document-save-as.png");
+}
+
+// The string inside a pop-up, or the object itself.
+Object* StringOf(Object* obj)
+{
+    Object* string = reinterpret_cast<Object*>(Attr(obj, MUIA_Popstring_String));
+    return string != nullptr ? string : obj;
+}
+
+void Quit(Script& script)
+{
+    script.InMain(
+        [](Object* app) { MuiTestChooseMenu(FindWindow(app, kMainWindowID), kQuitItem); });
+}
+
+// A change a user makes in the window, and how to see that it is still there.
+struct WindowCase {
+    const char* name;
+    ULONG id;
+    IPTR menuItem; // 0: the toolbar's Export button opens it
+    void (*change)(Object* window);
+    bool (*changed)(Object* window);
+};
+
+const WindowCase kClosable[] = {
+    {"drum pads", kDrumpadWindowID, 8, nullptr, nullptr},
+    {"piano", kPianoWindowID, 9,
+     [](Object* w) {
+         SetAttrs(StringOf(FindByText(w, "Sounds/Default/Fx 03.wav")), MUIA_String_Contents,
+                  "Sounds/Default/Hit 09.wav", TAG_DONE);
+     },
+     [](Object* w) { return FindByText(w, "Sounds/Default/Hit 09.wav") != nullptr; }},
+    {"export", kExportWindowID, 0,
+     [](Object* w) { SetAttrs(FindByText(w, "Mp3"), MUIA_Cycle_Active, 1, TAG_DONE); },
+     [](Object* w) { return FindByText(w, "Ogg") != nullptr; }},
+    {"MIDI information", kMidiInfoWindowID, 10, nullptr, nullptr},
+    {"settings", kSettingsWindowID, 5,
+     [](Object* w) { SetAttrs(FindExported(w, 29), MUIA_Numeric_Value, 42, TAG_DONE); },
+     [](Object* w) { return Attr(FindExported(w, 29), MUIA_Numeric_Value) == 42; }},
+};
+
+void OpenWindow(Script& script, const WindowCase& c)
+{
+    script.InMain([&](Object* app) {
+        if (c.menuItem != 0) {
+            EXPECT_TRUE(MuiTestChooseMenu(FindWindow(app, kMainWindowID), c.menuItem));
+        } else {
+            EXPECT_TRUE(MuiTestClick(ExportToolbarButton(app)));
+        }
+    });
+    EXPECT_TRUE(script.WaitFor([&](Object* app) { return IsOpen(FindWindow(app, c.id)); }));
+}
+
+TEST(StudioWindows, CloseGadgetOnlyClosesAndTheWindowComesBackAsItWas)
+{
+    ForgetAllSettings();
+    const RunResult result = RunProgram({}, [](Script& script) {
+        for (const WindowCase& c : kClosable) {
+            SCOPED_TRACE(c.name);
+            OpenWindow(script, c);
+            if (c.change != nullptr) {
+                script.InMain([&](Object* app) { c.change(FindWindow(app, c.id)); });
+            }
+            script.InMain(
+                [&](Object* app) { EXPECT_TRUE(MuiTestCloseGadget(FindWindow(app, c.id))); });
+            EXPECT_TRUE(
+                script.WaitFor([&](Object* app) { return !IsOpen(FindWindow(app, c.id)); }));
+            ASSERT_TRUE(script.StillRunning());
+            script.InMain([](Object* app) { EXPECT_TRUE(IsOpen(FindWindow(app, kMainWindowID))); });
+            OpenWindow(script, c);
+            if (c.changed != nullptr) {
+                script.InMain([&](Object* app) { EXPECT_TRUE(c.changed(FindWindow(app, c.id))); });
+            }
+        }
+        Quit(script);
+    });
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_TRUE(result.endedByItself);
+}
+
+// The piano's path and the settings' piano path follow each other.
+TEST(StudioWindows, PianoPathsFollowEachOther)
+{
+    ForgetAllSettings();
+    RunProgram({}, [](Script& script) {
+        script.InMain([](Object* app) {
+            Object* piano = FindWindow(app, kPianoWindowID);
+            Object* settings = FindWindow(app, kSettingsWindowID);
+            Object* pianoPath = FindExported(settings, 10);
+            Object* soundPath = StringOf(FindByText(piano, "Sounds/Default/Fx 03.wav"));
+            ASSERT_NE(soundPath, nullptr);
+            SetAttrs(pianoPath, MUIA_String_Contents, "Sounds/Default/Dose 1.wav", TAG_DONE);
+            EXPECT_EQ(TextOf(soundPath), "Sounds/Default/Dose 1.wav");
+            SetAttrs(soundPath, MUIA_String_Contents, "Sounds/Default/Kupfer 1.wav", TAG_DONE);
+            EXPECT_EQ(TextOf(pianoPath), "Sounds/Default/Kupfer 1.wav");
+        });
+        Quit(script);
+    });
+}
+
+TEST(StudioWindows, MidiInformationShowsFiveEmptyGroupsWithoutDevices)
+{
+    ForgetAllSettings();
+    RunProgram({}, [](Script& script) {
+        script.InMain([](Object* app) {
+            EXPECT_TRUE(MuiTestChooseMenu(FindWindow(app, kMainWindowID), 10));
+        });
+        ASSERT_TRUE(
+            script.WaitFor([](Object* app) { return IsOpen(FindWindow(app, kMidiInfoWindowID)); }));
+        script.InMain([](Object* app) {
+            Object* window = FindWindow(app, kMidiInfoWindowID);
+            const auto groups =
+                Members(reinterpret_cast<Object*>(Attr(window, MUIA_Window_RootObject)));
+            ASSERT_EQ(groups.size(), 5u);
+            const char* labels[] = {"Product", "Manufactor", "Vendor", "Class"};
+            for (std::size_t g = 0; g < groups.size(); ++g) {
+                const auto rows = Members(groups[g]);
+                ASSERT_EQ(rows.size(), 8u) << "Midi " << g + 1;
+                for (int row = 0; row < 4; ++row) {
+                    EXPECT_EQ(TextOf(rows[2 * row]), labels[row]) << "Midi " << g + 1;
+                    EXPECT_EQ(TextOf(rows[2 * row + 1]), "")
+                        << "Midi " << g + 1 << " " << labels[row];
+                }
+            }
+        });
+        Quit(script);
+    });
+}
+
+TEST(StudioWindows, PictureOfEachWindow)
+{
+    struct Shot {
+        ULONG id;
+        IPTR menuItem;
+        const char* name;
+    };
+    const Shot shots[] = {
+        {kMainWindowID, 0, "Harmorel"},     {kAboutWindowID, 1, "About"},
+        {kDrumpadWindowID, 8, "Drumpad"},   {kPianoWindowID, 9, "Piano"},
+        {kExportWindowID, 0, "Export"},     {kMidiInfoWindowID, 10, "Midi-Info"},
+        {kSettingsWindowID, 5, "Settings"},
+    };
+    ForgetAllSettings();
+    RunProgram({}, [&](Script& script) {
+        for (const Shot& shot : shots) {
+            SCOPED_TRACE(shot.name);
+            script.InMain([&](Object* app) {
+                if (shot.menuItem != 0) {
+                    MuiTestChooseMenu(FindWindow(app, kMainWindowID), shot.menuItem);
+                } else if (shot.id == kExportWindowID) {
+                    MuiTestClick(ExportToolbarButton(app));
+                }
+            });
+            ASSERT_TRUE(
+                script.WaitFor([&](Object* app) { return IsOpen(FindWindow(app, shot.id)); }));
+            const fs::path file = OutputFolder() / ("studio-" + std::string(shot.name) + ".png");
+            fs::remove(file);
+            script.InMain([&](Object* app) {
+                EXPECT_TRUE(MuiTestSaveWindowPng(FindWindow(app, shot.id), file.c_str()));
+            });
+            EXPECT_GT(fs::exists(file) ? fs::file_size(file) : 0, 0u) << file;
+        }
+        Quit(script);
+    });
+}
+
+} // namespace
+} // namespace studiotest
