@@ -8,13 +8,39 @@
 #include "studio.h"
 #include "taglist.h"
 
-bool CreatePrivateClasses(Studio& s)
+namespace {
+
+constexpr CONST_STRPTR kPlayerClass = "player.mcc";
+
+Object* HiddenPlayer()
 {
-    return true;
+    return MUI_NewObject(kPlayerClass, MUIA_ShowMe, FALSE, TAG_DONE);
 }
+
+} // namespace
+
+void CreatePrivateClasses(Studio& s) {}
 
 void DeletePrivateClasses(Studio& s) {}
 
-void CreateEngineObjects(Studio& s) {}
+void CreateEngineObjects(Studio& s)
+{
+    for (Object*& player : s.TrackPlayer) {
+        player = HiddenPlayer();
+    }
+    // MidiInput1..5, TrackMixer, PitchFilter and Exporter come here, in this order.
+    for (Object*& voice : s.DrumVoices) {
+        voice = HiddenPlayer();
+    }
+}
 
-void AddEngineObjects(Studio& s, TagList& tags) {}
+void AddEngineObjects(Studio& s, TagList& tags)
+{
+    for (Object* player : s.TrackPlayer) {
+        tags.Add(Child, player);
+    }
+    // MidiInput1..5, TrackMixer, PitchFilter and Exporter go here, in this order.
+    for (Object* voice : s.DrumVoices) {
+        tags.Add(Child, voice);
+    }
+}

@@ -7,15 +7,22 @@
 #include <exec/exec.h>
 #include <muimaster/mui.h>
 
+class TagList;
+
 constexpr int kTrackCount = 20;
 constexpr int kDrumSlotCount = 9;
-constexpr int kMidiInfoRows = 4; // product, manufacturer, vendor, class
+constexpr int kMidiInfoRows = 4;    // product, manufacturer, vendor, class
+constexpr int kDrumVoiceCount = 90; // two banks of five voices for each drum slot
 
 struct Studio {
     APTR AppPool = nullptr;
     UsbMidiDeviceTable UsbMidi;
     Object* MainMenu = nullptr;
     Object* App = nullptr;
+
+    // The hidden engine objects, in the order the main window's root group holds them.
+    Object* TrackPlayer[kTrackCount] = {};
+    Object* DrumVoices[kDrumVoiceCount] = {};
 
     // The windows, in the application's order.
     Object* MainWindow = nullptr;
@@ -81,11 +88,10 @@ void InstallCloseRequests(Studio& s);
 void RunMainLoop(Object* app);
 
 // The hidden engine objects and the program's private classes.
-bool CreatePrivateClasses(Studio& s);
+void CreatePrivateClasses(Studio& s);
 void DeletePrivateClasses(Studio& s);
 void CreateEngineObjects(Studio& s);
 // Appends the engine objects, in their order, as members to a group's tag list.
-class TagList;
 void AddEngineObjects(Studio& s, TagList& tags);
 void InstallLampNotification(Studio& s);
 void WireEngineObjects(Studio& s);
