@@ -69,13 +69,13 @@ TEST(StudioLifecycle, EachWayOutEndsTheProgramCleanly)
         SCOPED_TRACE(ending.name);
         const std::size_t blocksBefore = ExecPooledBlocksInUse();
         bool runningBefore = false;
-        const RunResult result = RunProgram(ending.arguments, [&](Script& script) {
-            runningBefore = script.StillRunning();
-            ending.end(script);
-        });
+        const RunResult result = RunStudio(
+            [&](Script& script) {
+                runningBefore = script.StillRunning();
+                ending.end(script);
+            },
+            {}, ending.arguments);
         EXPECT_TRUE(runningBefore);
-        EXPECT_EQ(result.exitCode, 0);
-        EXPECT_TRUE(result.endedByItself);
         // The stop closes the main window first.
         const auto opened = std::find(result.events.begin(), result.events.end(), "open HRL1");
         ASSERT_NE(opened, result.events.end()) << Joined(result.events);
@@ -105,7 +105,7 @@ TEST(StudioLifecycle, NoOtherMenuItemEndsTheProgram)
         {10, "Info...", kMidiInfoWindowID},
     };
     ForgetAllSettings();
-    const RunResult result = RunProgram({}, [&](Script& script) {
+    RunStudio([&](Script& script) {
         for (const Item& item : items) {
             SCOPED_TRACE(item.label);
             // Chosen twice: a window that is open already stays open.
@@ -126,8 +126,6 @@ TEST(StudioLifecycle, NoOtherMenuItemEndsTheProgram)
             MuiTestChooseMenu(FindWindow(app, kMainWindowID), kQuitItem);
         });
     });
-    EXPECT_EQ(result.exitCode, 0);
-    EXPECT_TRUE(result.endedByItself);
 }
 
 // The information window is the only one open while the instruments load and the
@@ -136,7 +134,7 @@ TEST(StudioLifecycle, InformationWindowCoversTheStartUp)
 {
     ForgetAllSettings();
     // Something stored, so that the settings load shows.
-    RunProgram({}, [](Script& script) {
+    RunStudio([](Script& script) {
         script.InMain([](Object* app) {
             Object* settings = FindWindow(app, kSettingsWindowID);
             SetAttrs(FindExported(settings, 29), MUIA_Numeric_Value, 42, TAG_DONE);
@@ -151,21 +149,20 @@ TEST(StudioLifecycle, InformationWindowCoversTheStartUp)
             EXPECT_TRUE(MuiTestSaveWindowPng(static_cast<Object*>(window), file.c_str()));
             return 0;
         }};
-    const RunResult result = RunProgram(
-        {}, [](Script& script) { script.SendBreak(); },
-        [](Object* app) {
-            Object* info = FindWindow(app, kInfoWindowID);
-            DoMethod(info, MUIM_Notify, MUIA_Window_Open, TRUE, MUIV_Notify_Self, 2, MUIM_CallHook,
-                     &picture);
-            RecordOnSet(FindExported(FindWindow(app, kSettingsWindowID), 29), MUIA_Numeric_Value,
-                        "settings load");
-        });
+    const RunResult result =
+        RunStudio([](Script& script) { script.SendBreak(); },
+                  [](Object* app) {
+                      Object* info = FindWindow(app, kInfoWindowID);
+                      DoMethod(info, MUIM_Notify, MUIA_Window_Open, TRUE, MUIV_Notify_Self, 2,
+                               MUIM_CallHook, &picture);
+                      RecordOnSet(FindExported(FindWindow(app, kSettingsWindowID), 29),
+                                  MUIA_Numeric_Value, "settings load");
+                  });
     const std::vector<std::string> start = {"open HRL8", "settings load", "closed HRL8",
                                             "open HRL1"};
     ASSERT_GE(result.events.size(), start.size()) << Joined(result.events);
     EXPECT_TRUE(std::equal(start.begin(), start.end(), result.events.begin()))
         << Joined(result.events);
-    EXPECT_EQ(result.exitCode, 0);
     ForgetAllSettings();
 }
 

@@ -41,7 +41,7 @@ std::string Shown(IPTR value, bool text)
 // The values as the settings window shows them after a start.
 void ExpectValues(bool changed, const char* when)
 {
-    RunProgram({}, [&](Script& script) {
+    RunStudio([&](Script& script) {
         script.InMain([&](Object* app) {
             Object* window = FindWindow(app, kSettingsWindowID);
             for (const Setting& s : kSettings) {
@@ -73,7 +73,7 @@ TEST(StudioSettings, SaveUseAndChanelStoreForTheirTime)
     for (const ButtonCase& c : cases) {
         SCOPED_TRACE(c.button);
         ForgetAllSettings();
-        const RunResult result = RunProgram({}, [&](Script& script) {
+        const RunResult result = RunStudio([&](Script& script) {
             script.InMain([](Object* app) {
                 EXPECT_TRUE(
                     MuiTestChooseMenu(FindWindow(app, kMainWindowID), kProgramSettingsItem));
@@ -93,7 +93,7 @@ TEST(StudioSettings, SaveUseAndChanelStoreForTheirTime)
             script.InMain(
                 [](Object* app) { MuiTestChooseMenu(FindWindow(app, kMainWindowID), kQuitItem); });
         });
-        ASSERT_TRUE(result.endedByItself);
+        ASSERT_TRUE(result.scriptPlayed && result.endedByItself);
         ExpectValues(c.keptOverRestart, "after a restart of the program");
         ForgetRunningSettings();
         ExpectValues(c.keptOverReboot, "after a restart of the computer");

@@ -56,8 +56,11 @@ fs::path Drawer()
 
 fs::path OutputFolder()
 {
-    const char* folder = std::getenv("HARMOREL_TEST_OUTPUT");
-    return folder != nullptr ? fs::path(folder) : fs::temp_directory_path();
+    const char* given = std::getenv("HARMOREL_TEST_OUTPUT");
+    const fs::path folder = given != nullptr ? fs::path(given) : fs::temp_directory_path();
+    std::error_code error;
+    fs::create_directories(folder, error);
+    return folder;
 }
 
 void ForgetRunningSettings()

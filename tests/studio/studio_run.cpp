@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <dos/dos.h>
 #include <exec/exec.h>
+#include <gtest/gtest.h>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -39,6 +40,7 @@ struct RunState {
     bool stopping = false; // the main window closed: the application is going away
     bool finished = false;
     bool fallbackBreak = false;
+    bool scriptPlayed = false;
     std::vector<std::string> events;
     std::map<IPTR, std::shared_ptr<Job>> jobs;
     IPTR nextJob = 1;
@@ -125,6 +127,7 @@ void PlayScript(RunState& run, const std::function<void(Script&)>& script)
         if (!run.mainWindowOpen) {
             return;
         }
+        run.scriptPlayed = true;
     }
     Script actions;
     script(actions);
@@ -212,8 +215,21 @@ RunResult RunProgram(const std::vector<std::string>& arguments,
     RunResult result;
     result.exitCode = exitCode;
     result.appMade = run.app != nullptr;
+    result.scriptPlayed = run.scriptPlayed;
     result.endedByItself = !run.fallbackBreak;
     result.events = run.events;
+    return result;
+}
+
+RunResult RunStudio(const std::function<void(Script&)>& script,
+                    const std::function<void(Object* app)>& onAppMade,
+                    const std::vector<std::string>& arguments)
+{
+    const RunResult result = RunProgram(arguments, script, onAppMade);
+    EXPECT_TRUE(result.appMade) << "the application was not made";
+    EXPECT_TRUE(result.scriptPlayed) << "the main window did not open";
+    EXPECT_TRUE(result.endedByItself) << "the program did not end by itself";
+    EXPECT_EQ(result.exitCode, 0);
     return result;
 }
 

@@ -27,6 +27,7 @@ public:
 struct RunResult {
     int exitCode = -1;
     bool appMade = false;
+    bool scriptPlayed = false; // the main window opened and the script ran
     // FALSE when the program had to be ended by the run's own break after the script.
     bool endedByItself = false;
     // In order: "open HRL8", "closed HRL8", ... for the windows, and the names given
@@ -41,6 +42,12 @@ struct RunResult {
 RunResult RunProgram(const std::vector<std::string>& arguments,
                      const std::function<void(Script&)>& script,
                      const std::function<void(Object* app)>& onAppMade = {});
+
+// A run that must reach its main window, play its script and end by itself with exit
+// code 0; the test fails otherwise.
+RunResult RunStudio(const std::function<void(Script&)>& script,
+                    const std::function<void(Object* app)>& onAppMade = {},
+                    const std::vector<std::string>& arguments = {});
 
 // For onAppMade: records `event` each time `attr` of `obj` is set.
 void RecordOnSet(Object* obj, Tag attr, const char* event);

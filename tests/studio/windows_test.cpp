@@ -87,7 +87,7 @@ void OpenWindow(Script& script, const WindowCase& c)
 TEST(StudioWindows, CloseGadgetOnlyClosesAndTheWindowComesBackAsItWas)
 {
     ForgetAllSettings();
-    const RunResult result = RunProgram({}, [](Script& script) {
+    RunStudio([](Script& script) {
         for (const WindowCase& c : kClosable) {
             SCOPED_TRACE(c.name);
             OpenWindow(script, c);
@@ -107,15 +107,13 @@ TEST(StudioWindows, CloseGadgetOnlyClosesAndTheWindowComesBackAsItWas)
         }
         Quit(script);
     });
-    EXPECT_EQ(result.exitCode, 0);
-    EXPECT_TRUE(result.endedByItself);
 }
 
 // The piano's path and the settings' piano path follow each other.
 TEST(StudioWindows, PianoPathsFollowEachOther)
 {
     ForgetAllSettings();
-    RunProgram({}, [](Script& script) {
+    RunStudio([](Script& script) {
         script.InMain([](Object* app) {
             Object* piano = FindWindow(app, kPianoWindowID);
             Object* settings = FindWindow(app, kSettingsWindowID);
@@ -134,7 +132,7 @@ TEST(StudioWindows, PianoPathsFollowEachOther)
 TEST(StudioWindows, MidiInformationShowsFiveEmptyGroupsWithoutDevices)
 {
     ForgetAllSettings();
-    RunProgram({}, [](Script& script) {
+    RunStudio([](Script& script) {
         script.InMain([](Object* app) {
             EXPECT_TRUE(MuiTestChooseMenu(FindWindow(app, kMainWindowID), 10));
         });
@@ -174,7 +172,7 @@ TEST(StudioWindows, PictureOfEachWindow)
         {kSettingsWindowID, 5, "Settings"},
     };
     ForgetAllSettings();
-    RunProgram({}, [&](Script& script) {
+    RunStudio([&](Script& script) {
         for (const Shot& shot : shots) {
             SCOPED_TRACE(shot.name);
             script.InMain([&](Object* app) {
