@@ -281,6 +281,15 @@ BOOL MuiTestGetText(Object* obj, STRPTR buffer, ULONG size)
     return DoMethod(obj, MUIM_GetText, buffer, size) != 0 ? TRUE : FALSE;
 }
 
+BOOL MuiTestBusyPointer(Object* window)
+{
+    WindowData* data = WindowOf(window);
+    return data != nullptr && data->widget->testAttribute(Qt::WA_SetCursor) &&
+                   data->widget->cursor().shape() == Qt::WaitCursor
+               ? TRUE
+               : FALSE;
+}
+
 BOOL MuiTestSaveWindowPng(Object* window, CONST_STRPTR path)
 {
     QWidget* top = OpenWindowWidget(window);

@@ -36,6 +36,8 @@ BOOL MuiTestCloseGadget(Object* window);
 
 // The text an object shows (a label, a string, a menu item, a window's title).
 BOOL MuiTestGetText(Object* obj, STRPTR buffer, ULONG size);
+// Whether the window shows the busy pointer (its own, or its application asleep).
+BOOL MuiTestBusyPointer(Object* window);
 // Renders an open window as a PNG file.
 BOOL MuiTestSaveWindowPng(Object* window, CONST_STRPTR path);
 

@@ -398,10 +398,18 @@ void UpdateWindowCursor(Object* window)
     }
     ApplicationData* app = ApplicationOf(_app(window));
     const bool busy = data->busyPointer || data->sleep || (app != nullptr && app->sleepCount > 0);
+    if (busy == (data->widget->cursor().shape() == Qt::WaitCursor &&
+                 data->widget->testAttribute(Qt::WA_SetCursor))) {
+        return;
+    }
     if (busy) {
         data->widget->setCursor(Qt::WaitCursor);
     } else {
         data->widget->unsetCursor();
+    }
+    // The pointer changes before the long work that asked for it begins.
+    if (data->open) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
 }
 

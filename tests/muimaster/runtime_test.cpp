@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <fstream>
+#include <intuition/intuition.h>
 #include <sstream>
 
 namespace {
@@ -184,6 +185,23 @@ TEST_F(Runtime, ASleepingApplicationTakesNoInput)
     MuiTestClick(button);
     MuiTestProcess(test.app);
     EXPECT_EQ(Calls(recorder).size(), 1U) << "awake";
+}
+
+TEST_F(Runtime, TheBusyPointerOfAWindowAndOfASleepingApplication)
+{
+    IPTR window = 0;
+    GetAttr(MUIA_Window_Window, test.window, &window);
+    ASSERT_NE(window, 0U);
+    EXPECT_EQ(_window(button), reinterpret_cast<Window*>(window));
+    EXPECT_FALSE(MuiTestBusyPointer(test.window));
+    SetWindowPointer(_window(button), WA_BusyPointer, TRUE, TAG_DONE);
+    EXPECT_TRUE(MuiTestBusyPointer(test.window));
+    SetAttrs(test.app, MUIA_Application_Sleep, TRUE, TAG_DONE);
+    SetWindowPointer(_window(button), WA_BusyPointer, FALSE, TAG_DONE);
+    EXPECT_TRUE(MuiTestBusyPointer(test.window)) << "the application sleeps";
+    SetAttrs(test.app, MUIA_Application_Sleep, FALSE, TAG_DONE);
+    EXPECT_FALSE(MuiTestBusyPointer(test.window));
+    SetWindowPointer(nullptr, WA_BusyPointer, TRUE, TAG_DONE); // no window: nothing
 }
 
 TEST_F(Runtime, SigintAndSigtermArriveAsCtrlC)
