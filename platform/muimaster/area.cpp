@@ -136,6 +136,13 @@ IPTR AreaNew(Class* cl, Object* trueClass, Msg msg)
     if (!data->showMe) {
         data->widget->hide();
     }
+    // Groups and gadgets are sized by Qt; a fixed size holds for them too.
+    if (data->fixWidth > 0) {
+        data->widget->setFixedWidth(data->fixWidth);
+    }
+    if (data->fixHeight > 0) {
+        data->widget->setFixedHeight(data->fixHeight);
+    }
     data->widget->setEnabled(!data->disabled);
     if (!data->shortHelp.empty()) {
         data->widget->setToolTip(QString::fromUtf8(data->shortHelp.c_str()));

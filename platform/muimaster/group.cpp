@@ -6,7 +6,10 @@
 #include <QBoxLayout>
 #include <QCoreApplication>
 #include <QGridLayout>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QScrollArea>
+#include <QStyle>
 #include <new>
 #include <utility/utility.h>
 
@@ -87,18 +90,87 @@ LONG WeightOf(Object* member, bool horiz)
     return std::clamp<LONG>(axis >= 0 ? axis : area->weight, 0, 10000);
 }
 
+// A Scrollgroup's view asks for the room its contents would like, as far as the
+// screen allows; the window's scroll bars show the rest.
+class ScrollView : public QScrollArea {
+public:
+    QSize sizeHint() const override
+    {
+        QSize hint = QScrollArea::sizeHint();
+        if (QWidget* contents = widget()) {
+            const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+            hint = hint.expandedTo(contents->sizeHint() + QSize(bar, bar));
+        }
+        QSize limit(1024, 768);
+        if (QScreen* screen = QGuiApplication::primaryScreen()) {
+            limit = screen->availableSize() * 3 / 4;
+        }
+        return hint.boundedTo(limit);
+    }
+};
+
+// The largest size a member's widget takes: its own limit, and for a group or a
+// gadget the limit of what it holds.
+QSize MaximumOf(QWidget* widget)
+{
+    QSize max = widget->maximumSize();
+    if (QLayout* layout = widget->layout(); layout != nullptr && layout->count() > 0) {
+        max = max.boundedTo(layout->totalMaximumSize());
+    }
+    return max.boundedTo(QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+}
+
 // A group is no larger than its members let it be, so that the room left goes to its
-// neighbours (a lane of clips beside a spacer stays as wide as its clips).
+// neighbours (a lane of clips beside a spacer stays as wide as its clips): along the
+// group the members' limits add up, across it the smallest limit holds. An empty
+// group is a spacer and takes whatever room is left.
 void LimitToLayout(QWidget* widget)
 {
-    QLayout* layout = widget->layout();
-    if (layout == nullptr || dynamic_cast<AreaWidget*>(widget) == nullptr ||
-        GroupOf(static_cast<AreaWidget*>(widget)->object()) == nullptr) {
+    auto* area = dynamic_cast<AreaWidget*>(widget);
+    GroupData* data = area != nullptr ? GroupOf(area->object()) : nullptr;
+    if (data == nullptr || data->layout == nullptr || data->scrollArea != nullptr) {
         return;
     }
-    layout->invalidate();
-    const QSize max = layout->totalMaximumSize().boundedTo(QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
-    widget->setMaximumSize(max);
+    auto* box = dynamic_cast<QBoxLayout*>(data->layout);
+    if (box == nullptr) {
+        data->layout->invalidate();
+        widget->setMaximumSize(MaximumOf(widget));
+        return;
+    }
+    const bool horiz = data->horiz;
+    long along = 0;
+    int across = QWIDGETSIZE_MAX;
+    int minAcross = 0;
+    int shown = 0;
+    for (int i = 0; i < box->count(); ++i) {
+        QWidget* member = box->itemAt(i)->widget();
+        if (member == nullptr || member->isHidden()) {
+            continue;
+        }
+        const QSize max = MaximumOf(member);
+        const QSize min = member->minimumSizeHint().expandedTo(member->minimumSize());
+        along += horiz ? max.width() : max.height();
+        across = std::min(across, horiz ? max.height() : max.width());
+        minAcross = std::max(minAcross, horiz ? min.height() : min.width());
+        ++shown;
+    }
+    if (shown == 0) {
+        widget->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        return;
+    }
+    const QMargins margins = widget->contentsMargins();
+    along += long{box->spacing()} * (shown - 1) +
+             (horiz ? margins.left() + margins.right() : margins.top() + margins.bottom());
+    const int alongLimit = static_cast<int>(std::min<long>(along, QWIDGETSIZE_MAX));
+    int acrossLimit = std::max(across, minAcross);
+    if (acrossLimit < QWIDGETSIZE_MAX) {
+        acrossLimit += horiz ? margins.top() + margins.bottom() : margins.left() + margins.right();
+    }
+    acrossLimit = std::min(acrossLimit, QWIDGETSIZE_MAX);
+    const AreaData* fixed = AreaOf(area->object());
+    widget->setMaximumSize(
+        fixed->fixWidth > 0 ? fixed->fixWidth : (horiz ? alongLimit : acrossLimit),
+        fixed->fixHeight > 0 ? fixed->fixHeight : (horiz ? acrossLimit : alongLimit));
 }
 
 // Set up the members that came while the group was shown, and lay them out.
@@ -330,7 +402,8 @@ IPTR ScrollgroupDispatcher(Class* cl, Object* obj, Msg msg)
     }
     GroupData* data = GroupOf(self);
     data->useWinBorder = GetTagData(MUIA_Scrollgroup_UseWinBorder, FALSE, tags) != FALSE;
-    data->scrollArea = new QScrollArea(AreaWidgetOf(self));
+    data->scrollArea = new ScrollView;
+    data->scrollArea->setParent(AreaWidgetOf(self));
     data->scrollArea->setWidgetResizable(true);
     data->scrollArea->setFrameShape(QFrame::NoFrame);
     if (GetTagData(MUIA_Scrollgroup_FreeHoriz, TRUE, tags) == FALSE) {

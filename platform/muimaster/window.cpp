@@ -57,6 +57,10 @@ void OpenWindow(Object* obj, WindowData* data)
     BuildMenuBar(obj, data);
     data->widget->setAcceptDrops(data->appWindow);
     data->widget->setWindowTitle(QString::fromUtf8(data->title.c_str()));
+    // Sizes asked for just now replace what the layouts remembered.
+    for (QWidget* widget : data->widget->findChildren<QWidget*>()) {
+        widget->updateGeometry();
+    }
     QRect place;
     if (FindWindowPlace(obj, data->id, &place)) {
         data->widget->setGeometry(place);

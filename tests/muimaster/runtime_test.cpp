@@ -214,3 +214,31 @@ TEST_F(Runtime, SigintAndSigtermArriveAsCtrlC)
 }
 
 } // namespace
+
+namespace {
+
+// Spacers take the room left; a row of a fixed member between two spacers stays as
+// tall as that member, and the room goes to the member that can grow.
+TEST(Layout, RoomGoesToWhatCanGrow)
+{
+    auto spacer = [] { return MUI_NewObject(MUIC_Group, TAG_DONE); };
+    Object* fixed = MUI_NewObject(MUIC_Rectangle, MUIA_FixWidth, 50, MUIA_FixHeight, 30, TAG_DONE);
+    Object* row = MUI_NewObject(MUIC_Group, MUIA_Group_Horiz, TRUE, Child, spacer(), Child, fixed,
+                                Child, spacer(), TAG_DONE);
+    Object* grower = MUI_NewObject(MUIC_Rectangle, TAG_DONE);
+    Object* lane = MUI_NewObject(
+        MUIC_Group, MUIA_Group_Horiz, TRUE, Child,
+        MUI_NewObject(MUIC_Rectangle, MUIA_FixWidth, 40, MUIA_FixHeight, 20, TAG_DONE), Child,
+        spacer(), TAG_DONE);
+    TestApp test = OpenTestApp(MUI_NewObject(MUIC_Group, Child, row, Child, grower, Child, lane,
+                                             MUIA_FixHeight, 300, TAG_DONE));
+    ASSERT_NE(test.app, nullptr);
+    MuiTestProcess(test.app);
+    EXPECT_EQ(_height(row), 30);
+    EXPECT_EQ(_width(fixed), 50);
+    EXPECT_EQ(_height(lane), 20);
+    EXPECT_GT(_height(grower), 150);
+    MUI_DisposeObject(test.app);
+}
+
+} // namespace
