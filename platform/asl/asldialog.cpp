@@ -60,6 +60,8 @@ std::optional<Choice> RunFileDialog(const Settings& settings)
     QFileDialog dialog(nullptr, QString::fromLocal8Bit(settings.title),
                        DialogDirectory(settings.initialDrawer));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    // The requester only names a file; whether to replace one is its caller's matter.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setAcceptMode(settings.saveMode ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(settings.saveMode ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     if (!settings.positiveText.empty()) {

@@ -100,17 +100,29 @@ TEST_F(Request, TheRightmostButtonAnswersZero)
         LONG expected;
     };
     for (const Case& c : {Case{"Yes", 1}, Case{"Maybe", 2}, Case{"No", 0}}) {
+        // Clicks the button once the box is up; a box that stays up fails the test
+        // instead of hanging it.
         QString pressed;
-        QTimer::singleShot(0, [&] {
+        int ticks = 0;
+        QTimer user;
+        QObject::connect(&user, &QTimer::timeout, [&] {
             QWidget* dialog = QApplication::activeModalWidget();
-            ASSERT_NE(dialog, nullptr);
+            if (dialog == nullptr) {
+                return;
+            }
             for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
-                if (button->text() == QLatin1String(c.button)) {
+                if (pressed.isEmpty() && button->text() == QLatin1String(c.button)) {
                     pressed = button->text();
                     button->click();
+                    return;
                 }
             }
+            if (++ticks > 500) {
+                ADD_FAILURE() << "the box stayed up";
+                dialog->close();
+            }
         });
+        user.start(10);
         EXPECT_EQ(MUI_Request(app, window, 0, "Question", "*Yes|Maybe|No", "Keep it?"), c.expected)
             << c.button;
         EXPECT_EQ(pressed.toStdString(), c.button);
