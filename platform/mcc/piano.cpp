@@ -5,6 +5,7 @@
 #include "piano.h"
 
 #include <QPainter>
+#include <bitset>
 #include <common/classlib.h>
 #include <muimaster/mui.h>
 #include <muimaster/mui_qt.h>
@@ -14,7 +15,7 @@
 namespace {
 
 constexpr LONG kDefaultOctaves = 6;
-constexpr LONG kMaxOctaves = 10;
+constexpr LONG kMaxOctaves = 7; // notes up to 119
 constexpr int kWhitesPerOctave = 7;
 constexpr int kMinWhiteWidth = 8;
 constexpr int kDefWhiteWidth = 14;
@@ -34,8 +35,8 @@ const QColor kPressedBlack(0x40, 0x60, 0x98);
 
 struct PianoData {
     LONG octaves = kDefaultOctaves;
-    LONG pressed = kNoKey; // the note shown pressed
-    LONG held = kNoKey;    // the note the mouse holds down
+    std::bitset<128> pressed; // the notes shown pressed
+    LONG held = kNoKey;       // the note the mouse holds down
     MUI_EventHandlerNode handler;
 };
 
@@ -134,7 +135,7 @@ IPTR PianoDraw(Class* cl, Object* obj, Msg msg)
             if (kBlack[(note - first) % 12] != black) {
                 continue;
             }
-            const bool down = note == data->pressed;
+            const bool down = data->pressed.test(static_cast<std::size_t>(note));
             const QColor colour =
                 black ? (down ? kPressedBlack : Qt::black) : (down ? kPressedWhite : Qt::white);
             // Whole pixels, so neighbouring keys share one line.
@@ -151,12 +152,10 @@ IPTR PianoDraw(Class* cl, Object* obj, Msg msg)
 IPTR PianoKey(Class* cl, Object* obj, MUIP_Piano_Key* msg)
 {
     auto* data = InstData<PianoData>(cl, obj);
-    const LONG note = static_cast<LONG>(msg->note);
-    if (msg->state != 0) {
-        data->pressed = note;
-    } else if (data->pressed == note) {
-        data->pressed = kNoKey;
+    if (msg->note < 0 || msg->note >= static_cast<SIPTR>(data->pressed.size())) {
+        return 0;
     }
+    data->pressed.set(static_cast<std::size_t>(msg->note), msg->state != 0);
     MUI_Redraw(obj, MADF_DRAWUPDATE);
     return 0;
 }

@@ -7,7 +7,7 @@
 
 constexpr CONST_STRPTR MUIC_Piano = "Piano.mcc";
 
-constexpr Tag MUIA_Piano_Octaves = 0xFED90003; // I.G LONG: 1..10, 12 keys each (6)
+constexpr Tag MUIA_Piano_Octaves = 0xFED90003; // I.G LONG: 1..7, 12 keys each (6)
 constexpr IPTR MUIM_Piano_Key = 0xFED90001;    // MUIP_Piano_Key
 
 constexpr LONG MUIV_Piano_LowestNote = 36; // the first key, a C

@@ -19,6 +19,7 @@ struct SliderData {
 };
 
 constexpr int kKnobPadding = 10;
+const QColor kTrack(0xA8, 0xA8, 0xA8);
 
 int KnobLength(Object* obj, const SliderData* slider)
 {
@@ -124,6 +125,7 @@ IPTR SliderDraw(Class* cl, Object* obj, Msg msg)
         return 0;
     }
     const auto* data = InstData<SliderData>(cl, obj);
+    painter->fillRect(InnerRect(obj), kTrack);
     const QRect knob = KnobRect(obj, data);
     PaintBackground(*painter, knob, MUII_ButtonBack, false);
     PaintFrame(*painter, knob, MUIV_Frame_Button, data->dragging, QString());
