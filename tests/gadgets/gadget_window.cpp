@@ -29,7 +29,7 @@ bool GadgetWindow::Open(std::initializer_list<Object*> members)
     window =
         MUI_NewObject(MUIC_Window, MUIA_Window_Title, "Gadgets", WindowContents, root, TAG_DONE);
     app = MUI_NewObject(MUIC_Application, MUIA_Application_Title, "GadgetTest",
-                        MUIA_Application_Base, "GADGETTEST", SubWindow, window, TAG_DONE);
+                        MUIA_Application_Base, appBase.c_str(), SubWindow, window, TAG_DONE);
     if (app == nullptr) {
         return false;
     }

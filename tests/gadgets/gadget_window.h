@@ -28,6 +28,7 @@ protected:
 
     Object* app = nullptr;
     Object* window = nullptr;
+    std::string appBase = "GADGETTEST"; // names the stored settings
 
 private:
     std::vector<IPTR> m_seen;
