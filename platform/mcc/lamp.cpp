@@ -91,12 +91,12 @@ IPTR LampAskMinMax(Class* cl, Object* obj, MUIP_AskMinMax* msg)
 IPTR LampDraw(Class* cl, Object* obj, Msg msg)
 {
     DoSuperMethodA(cl, obj, msg);
-    RastPort* rp = _rp(obj);
-    if (rp == nullptr || rp->painter == nullptr) {
+    QPainter* rastPainter = mui::DrawPainter(obj);
+    if (rastPainter == nullptr) {
         return 0;
     }
     const auto* data = InstData<LampData>(cl, obj);
-    QPainter& painter = *rp->painter;
+    QPainter& painter = *rastPainter;
     const int diameter = Diameter(data);
     QRectF lamp(0, 0, diameter, diameter);
     lamp.moveCenter(QRectF(_mleft(obj), _mtop(obj), _mwidth(obj), _mheight(obj)).center());

@@ -7,8 +7,8 @@
 #include <QPainter>
 #include <bitset>
 #include <common/classlib.h>
+#include <muimaster/gadgets/gadgets_private.h>
 #include <muimaster/mui.h>
-#include <muimaster/mui_qt.h>
 #include <new>
 #include <utility/utility.h>
 
@@ -119,12 +119,12 @@ IPTR PianoAskMinMax(Class* cl, Object* obj, MUIP_AskMinMax* msg)
 IPTR PianoDraw(Class* cl, Object* obj, Msg msg)
 {
     DoSuperMethodA(cl, obj, msg);
-    RastPort* rp = _rp(obj);
-    if (rp == nullptr || rp->painter == nullptr) {
+    QPainter* rastPainter = mui::DrawPainter(obj);
+    if (rastPainter == nullptr) {
         return 0;
     }
     const auto* data = InstData<PianoData>(cl, obj);
-    QPainter& painter = *rp->painter;
+    QPainter& painter = *rastPainter;
     const LONG first = MUIV_Piano_LowestNote;
     const LONG last = first + 12 * data->octaves;
     painter.save();
