@@ -24,11 +24,13 @@ using namespace std::chrono_literals;
 
 struct Started {
     pid_t pid = -1;
-    int errorPipe = -1; // the program's stderr
+    int errorPipe = -1; // the program's stderr, when it was asked for
 };
 
-// `unset` names the variables the program does not get.
-Started Start(const std::vector<std::string>& unset, const std::vector<std::string>& extra)
+// `unset` names the variables the program does not get. Without `readErrors` the
+// program's stderr goes nowhere, so that it can never block on a full pipe.
+Started Start(const std::vector<std::string>& unset, const std::vector<std::string>& extra,
+              bool readErrors)
 {
     std::vector<std::string> variables;
     for (char** e = environ; *e != nullptr; ++e) {
@@ -48,22 +50,28 @@ Started Start(const std::vector<std::string>& unset, const std::vector<std::stri
     }
     envp.push_back(nullptr);
 
-    int pipeEnds[2];
+    int pipeEnds[2] = {-1, -1};
     Started started;
-    if (pipe2(pipeEnds, O_CLOEXEC) != 0) {
+    if (readErrors && pipe2(pipeEnds, O_CLOEXEC) != 0) {
         return started;
     }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDERR_FILENO);
+    if (readErrors) {
+        posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDERR_FILENO);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    }
     std::string program = HARMOREL_PROGRAM;
     char* argv[] = {program.data(), nullptr};
     if (posix_spawn(&started.pid, program.c_str(), &actions, nullptr, argv, envp.data()) != 0) {
         started.pid = -1;
     }
     posix_spawn_file_actions_destroy(&actions);
-    close(pipeEnds[1]);
-    started.errorPipe = pipeEnds[0];
+    if (readErrors) {
+        close(pipeEnds[1]);
+        started.errorPipe = pipeEnds[0];
+    }
     return started;
 }
 
@@ -112,7 +120,7 @@ TEST(StudioProgram, BreakSignalsEndItLikeCtrlC)
 {
     for (int signal : {SIGINT, SIGTERM}) {
         SCOPED_TRACE(strsignal(signal));
-        const Started started = Start({}, {"QT_QPA_PLATFORM=offscreen"});
+        const Started started = Start({}, {"QT_QPA_PLATFORM=offscreen"}, false);
         ASSERT_GT(started.pid, 0);
         bool caught = false;
         for (int tries = 0; tries < 3000 && !caught; ++tries) {
@@ -122,13 +130,12 @@ TEST(StudioProgram, BreakSignalsEndItLikeCtrlC)
         EXPECT_TRUE(caught);
         kill(started.pid, signal);
         EXPECT_EQ(ExitCode(started.pid), 0);
-        close(started.errorPipe);
     }
 }
 
 TEST(StudioProgram, WithoutADisplayItSaysSoInOneLine)
 {
-    const Started started = Start({"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}, {});
+    const Started started = Start({"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}, {}, true);
     ASSERT_GT(started.pid, 0);
     const std::string said = ReadAll(started.errorPipe);
     EXPECT_EQ(ExitCode(started.pid), 20);
