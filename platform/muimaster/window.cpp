@@ -66,6 +66,11 @@ void OpenWindow(Object* obj, WindowData* data)
         data->widget->setGeometry(place);
     } else {
         data->widget->adjustSize();
+        // Wide enough for every menu title of its bar.
+        QMenuBar* bar = data->widget->menuBar();
+        if (!bar->isHidden() && data->widget->width() < bar->sizeHint().width()) {
+            data->widget->resize(bar->sizeHint().width(), data->widget->height());
+        }
     }
     data->widget->show();
     UpdateWindowCursor(obj);

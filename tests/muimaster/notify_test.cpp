@@ -198,3 +198,55 @@ TEST(MissingMember, AContainerGivenANullMemberFailsAndDisposesTheOthers)
 }
 
 } // namespace
+
+namespace {
+
+TEST(BadInput, IsRefusedWithoutHarm)
+{
+    Object* obj = MUI_NewObject(MUIC_Notify, TAG_DONE);
+    ASSERT_NE(obj, nullptr);
+    Object* recorder = NewRecorder();
+    EXPECT_EQ(DoMethod(obj, MUIM_Notify, MUIA_UserData, MUIV_EveryTime, recorder, 0), 0U)
+        << "an action without a method";
+    EXPECT_EQ(DoMethod(obj, MUIM_Notify, MUIA_UserData, MUIV_EveryTime, recorder, 100000), 0U)
+        << "an action longer than any method";
+    SetAttrs(obj, MUIA_UserData, 1, TAG_DONE);
+    EXPECT_TRUE(Calls(recorder).empty());
+    EXPECT_EQ(DoMethod(obj, MUIM_CallHook, nullptr, 1), 0U) << "no hook";
+    EXPECT_EQ(MUI_NewObject(nullptr, TAG_DONE), nullptr);
+    EXPECT_EQ(MUI_NewObject("Nothing.mui", TAG_DONE), nullptr);
+    EXPECT_EQ(MUI_MakeObject(MUIO_MenustripNM, nullptr, 0), nullptr);
+    EXPECT_EQ(MUI_MakeObjectA(MUIO_MenustripNM, nullptr), nullptr);
+    EXPECT_EQ(MUI_MakeObject(0x7FFF, 1), nullptr) << "unknown type";
+    MUI_DisposeObject(nullptr);
+    MUI_Redraw(nullptr, MADF_DRAWOBJECT);
+    EXPECT_EQ(_app(nullptr), nullptr);
+    EXPECT_EQ(_mwidth(nullptr), 0);
+    EXPECT_EQ(_rp(obj), nullptr) << "not an area";
+    MUI_DisposeObject(recorder);
+    MUI_DisposeObject(obj);
+}
+
+TEST(BadInput, MenuTablesOutOfOrder)
+{
+    const NewMenu table[] = {
+        {NM_ITEM, "Before any title", nullptr, 0, 0, reinterpret_cast<APTR>(5)},
+        {NM_SUB, "Sub before any item", nullptr, 0, 0, reinterpret_cast<APTR>(6)},
+        {NM_TITLE, "Project", nullptr, 0, 0, nullptr},
+        {NM_SUB, "Sub before an item", nullptr, 0, 0, reinterpret_cast<APTR>(7)},
+        {NM_ITEM, "Open", "O", 0, 0, reinterpret_cast<APTR>(8)},
+        {NM_SUB, "Recent", nullptr, 0, 0, reinterpret_cast<APTR>(9)},
+        {NM_END, nullptr, nullptr, 0, 0, nullptr},
+    };
+    Object* strip = MUI_MakeObject(MUIO_MenustripNM, table, 0);
+    ASSERT_NE(strip, nullptr);
+    for (IPTR leftOut : {5, 6, 7}) {
+        EXPECT_EQ(DoMethod(strip, MUIM_FindUData, leftOut), 0U) << leftOut;
+    }
+    for (IPTR kept : {8, 9}) {
+        EXPECT_NE(DoMethod(strip, MUIM_FindUData, kept), 0U) << kept;
+    }
+    MUI_DisposeObject(strip);
+}
+
+} // namespace

@@ -65,6 +65,7 @@ TEST_F(Queues, APushArgumentIsCopiedAtThePush)
     ASSERT_EQ(Calls(recorder).size(), 1U);
     EXPECT_EQ(Calls(recorder)[0].first, 5U);
     EXPECT_EQ(DoMethod(test.app, MUIM_Application_PushMethod, recorder, 0), 0U) << "no method";
+    EXPECT_EQ(DoMethod(test.app, MUIM_Application_PushMethod, recorder, 65), 0U) << "too long";
 }
 
 TEST_F(Queues, ReturnIDEndsTheLoop)
