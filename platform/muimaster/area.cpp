@@ -1,5 +1,6 @@
 // Area.mui: frames, backgrounds, input modes, sizes, drawing and the inner box.
 #include "mui_qt.h"
+#include "window_private.h"
 
 #include <QVBoxLayout>
 #include <new>
@@ -153,6 +154,10 @@ IPTR AreaNew(Class* cl, Object* trueClass, Msg msg)
 IPTR AreaDispose(Class* cl, Object* obj, Msg msg)
 {
     auto* data = InstData<AreaData>(cl, obj);
+    // Disposed while shown, without a cleanup: its window must not call it again.
+    if (data->setup) {
+        ForgetWindowObject(_win(obj), obj);
+    }
     if (data->widget != nullptr) {
         data->widget->forgetObject();
         delete data->widget;

@@ -208,7 +208,9 @@ IPTR WindowGet(Class* cl, Object* obj, opGet* msg)
         *store = data->appWindow;
         return TRUE;
     case MUIA_Window_MouseObject:
-        *store = reinterpret_cast<IPTR>(data->mouseObject);
+        *store = data->mouseObjectAlive && *data->mouseObjectAlive
+                     ? reinterpret_cast<IPTR>(data->mouseObject)
+                     : 0;
         return TRUE;
     case MUIA_Window_Window:
         *store = reinterpret_cast<IPTR>(&data->intuitionWindow);
@@ -365,6 +367,7 @@ void ServeWindowMessage(Object* window, IntuiMessage* message, Object* mouseObje
     message->IDCMPWindow = &data->intuitionWindow;
     if (message->Class == IDCMP_MOUSEBUTTONS || message->Class == IDCMP_MOUSEMOVE) {
         data->mouseObject = mouseObject;
+        data->mouseObjectAlive = AliveToken(mouseObject);
     }
     std::shared_ptr<bool> alive = AliveToken(window);
     std::vector<MUI_EventHandlerNode*> handlers = data->handlers;
@@ -387,6 +390,16 @@ void ServeWindowMessage(Object* window, IntuiMessage* message, Object* mouseObje
     if (*alive && message->Class == IDCMP_MOUSEBUTTONS) {
         ServeInputModes(window, data, message, mouseObject);
     }
+}
+
+void ForgetWindowObject(Object* window, Object* obj)
+{
+    WindowData* data = WindowOf(window);
+    if (data == nullptr) {
+        return;
+    }
+    std::erase_if(data->handlers,
+                  [obj](const MUI_EventHandlerNode* node) { return node->ehn_Object == obj; });
 }
 
 bool WindowTakesNoInput(Object* window)

@@ -26,6 +26,7 @@ struct WindowData {
     bool depthGadget = true;
     Object* root = nullptr;
     Object* mouseObject = nullptr;
+    std::shared_ptr<bool> mouseObjectAlive;
     bool sleep = false;
     bool busyPointer = false;
     std::vector<MUI_EventHandlerNode*> handlers;
@@ -43,6 +44,8 @@ Object* WindowObjectOf(Window* window);
 // Serves one intuition message of the window in the main task: the mouse object,
 // the event handlers by priority, then the input modes of the areas.
 void ServeWindowMessage(Object* window, IntuiMessage* message, Object* mouseObject);
+// Drops the event handlers of an object that goes away.
+void ForgetWindowObject(Object* window, Object* obj);
 // Whether the window or its application is asleep now.
 bool WindowTakesNoInput(Object* window);
 // The busy look of a window follows its own pointer, its sleep and its application's.

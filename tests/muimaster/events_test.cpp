@@ -195,6 +195,22 @@ TEST_F(WindowInput, AnEatenEventGoesNoFurther)
     EXPECT_TRUE(EventsOf(1).empty());
 }
 
+TEST_F(WindowInput, AnObjectDisposedWhileShownGetsNoMoreEvents)
+{
+    Open();
+    MuiTestMouseMove(test.window, _mleft(low) + 1, _mtop(low) + 1);
+    MuiTestProcess(test.app);
+    MUI_DisposeObject(low);
+    g_events.clear();
+    IPTR mouseObject = 1;
+    GetAttr(MUIA_Window_MouseObject, test.window, &mouseObject);
+    EXPECT_EQ(mouseObject, 0U) << "the object under the mouse is gone";
+    MuiTestClick(high);
+    MuiTestProcess(test.app);
+    EXPECT_EQ(EventsOf(2).size(), 2U);
+    EXPECT_TRUE(EventsOf(1).empty());
+}
+
 TEST_F(WindowInput, RawKeysWithQualifiers)
 {
     Open();
