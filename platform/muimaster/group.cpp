@@ -1,4 +1,4 @@
-// Group.mui, Virtgroup.mui and Scrollgroup.mui: members laid out by a Qt layout in
+// Group.mui and Virtgroup.mui: members laid out by a Qt layout in
 // the group's widget, in the order of the member list.
 #include "group_private.h"
 #include "mui_qt.h"
@@ -6,10 +6,6 @@
 #include <QBoxLayout>
 #include <QCoreApplication>
 #include <QGridLayout>
-#include <QGuiApplication>
-#include <QScreen>
-#include <QScrollArea>
-#include <QStyle>
 #include <new>
 #include <utility/utility.h>
 
@@ -89,25 +85,6 @@ LONG WeightOf(Object* member, bool horiz)
     const LONG axis = horiz ? area->horizWeight : area->vertWeight;
     return std::clamp<LONG>(axis >= 0 ? axis : area->weight, 0, 10000);
 }
-
-// A Scrollgroup's view asks for the room its contents would like, as far as the
-// screen allows; the window's scroll bars show the rest.
-class ScrollView : public QScrollArea {
-public:
-    QSize sizeHint() const override
-    {
-        QSize hint = QScrollArea::sizeHint();
-        if (QWidget* contents = widget()) {
-            const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-            hint = hint.expandedTo(contents->sizeHint() + QSize(bar, bar));
-        }
-        QSize limit(1024, 768);
-        if (QScreen* screen = QGuiApplication::primaryScreen()) {
-            limit = screen->availableSize() * 3 / 4;
-        }
-        return hint.boundedTo(limit);
-    }
-};
 
 // The largest size a member's widget takes: its own limit, and for a group or a
 // gadget the limit of what it holds.
@@ -202,7 +179,9 @@ void FinishChange(Object* group, GroupData* data)
     area->widget->update();
 }
 
-void AddMember(Object* group, GroupData* data, Object* member)
+} // namespace
+
+void AddGroupMember(Object* group, GroupData* data, Object* member)
 {
     QWidget* groupWidget = AreaWidgetOf(group);
     AdoptMember(&data->children, group, member);
@@ -211,6 +190,8 @@ void AddMember(Object* group, GroupData* data, Object* member)
         widget->setVisible(AreaOf(member)->showMe);
     }
 }
+
+namespace {
 
 IPTR GroupNew(Class* cl, Object* trueClass, Msg msg)
 {
@@ -235,7 +216,7 @@ IPTR GroupNew(Class* cl, Object* trueClass, Msg msg)
     TagItem* state = tags;
     while (TagItem* tag = NextTagItem(&state)) {
         if (tag->ti_Tag == MUIA_Group_Child) {
-            AddMember(obj, data, reinterpret_cast<Object*>(tag->ti_Data));
+            AddGroupMember(obj, data, reinterpret_cast<Object*>(tag->ti_Data));
         }
     }
     RelayoutGroup(obj);
@@ -330,7 +311,7 @@ IPTR GroupDispatcher(Class* cl, Object* obj, Msg msg)
         if (member == nullptr) {
             return FALSE;
         }
-        AddMember(obj, data, member);
+        AddGroupMember(obj, data, member);
         if (data->changeDepth == 0) {
             FinishChange(obj, data);
         }
@@ -383,42 +364,6 @@ IPTR GroupDispatcher(Class* cl, Object* obj, Msg msg)
 IPTR VirtgroupDispatcher(Class* cl, Object* obj, Msg msg)
 {
     return DoSuperMethodA(cl, obj, msg);
-}
-
-IPTR ScrollgroupDispatcher(Class* cl, Object* obj, Msg msg)
-{
-    if (msg->MethodID != OM_NEW) {
-        return DoSuperMethodA(cl, obj, msg);
-    }
-    TagItem* tags = reinterpret_cast<opSet*>(msg)->ops_AttrList;
-    auto* contents = reinterpret_cast<Object*>(GetTagData(MUIA_Scrollgroup_Contents, 0, tags));
-    if (contents == nullptr) {
-        return 0;
-    }
-    Object* self = SuperNew(cl, obj, msg);
-    if (self == nullptr) {
-        MUI_DisposeObject(contents);
-        return 0;
-    }
-    GroupData* data = GroupOf(self);
-    data->useWinBorder = GetTagData(MUIA_Scrollgroup_UseWinBorder, FALSE, tags) != FALSE;
-    data->scrollArea = new ScrollView;
-    data->scrollArea->setParent(AreaWidgetOf(self));
-    data->scrollArea->setWidgetResizable(true);
-    data->scrollArea->setFrameShape(QFrame::NoFrame);
-    if (GetTagData(MUIA_Scrollgroup_FreeHoriz, TRUE, tags) == FALSE) {
-        data->scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    }
-    if (GetTagData(MUIA_Scrollgroup_FreeVert, TRUE, tags) == FALSE) {
-        data->scrollArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    }
-    static_cast<QBoxLayout*>(data->layout)->addWidget(data->scrollArea);
-    AddMember(self, data, contents);
-    if (QWidget* widget = AreaWidgetOf(contents)) {
-        data->scrollArea->setWidget(widget);
-        widget->setVisible(AreaOf(contents)->showMe);
-    }
-    return reinterpret_cast<IPTR>(self);
 }
 
 void LimitGroupToLayout(Object* group)

@@ -26,6 +26,8 @@ struct GroupData {
 };
 
 GroupData* GroupOf(Object* obj); // NULL for an object that is no group
+// Takes `member` into the group's list and its widget into the group's widget.
+void AddGroupMember(Object* group, GroupData* data, Object* member);
 // Puts the members' widgets into the layout again, in list order.
 void RelayoutGroup(Object* group);
 // Limits a group's widget to the largest size its members allow.
