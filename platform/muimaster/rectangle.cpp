@@ -8,7 +8,6 @@ IPTR RectangleDispatcher(Class* cl, Object* obj, Msg msg)
 {
     IPTR result = DoSuperMethodA(cl, obj, msg);
     if (msg->MethodID == MUIM_AskMinMax) {
-        // A rectangle takes whatever room it is given, unless its size is fixed.
         AreaData* data = AreaOf(obj);
         MUI_MinMax* mm = reinterpret_cast<MUIP_AskMinMax*>(msg)->MinMaxInfo;
         if (mm != nullptr && data->fixWidth == 0) {
