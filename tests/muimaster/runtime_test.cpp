@@ -242,3 +242,30 @@ TEST(Layout, RoomGoesToWhatCanGrow)
 }
 
 } // namespace
+
+namespace {
+
+TEST(Layout, DraggingABalanceGivesRoomFromOneNeighbourToTheOther)
+{
+    Object* above = MUI_NewObject(MUIC_Rectangle, TAG_DONE);
+    Object* balance = MUI_NewObject(MUIC_Balance, TAG_DONE);
+    Object* below = MUI_NewObject(MUIC_Rectangle, TAG_DONE);
+    TestApp test = OpenTestApp(MUI_NewObject(MUIC_Group, MUIA_FixHeight, 206, MUIA_FixWidth, 100,
+                                             Child, above, Child, balance, Child, below, TAG_DONE));
+    ASSERT_NE(test.app, nullptr);
+    MuiTestProcess(test.app);
+    const LONG aboveBefore = _height(above);
+    const LONG belowBefore = _height(below);
+    EXPECT_NEAR(aboveBefore, belowBefore, 1);
+    const LONG x = _left(balance) + _width(balance) / 2;
+    const LONG y = _top(balance) + _height(balance) / 2;
+    MuiTestMouseButton(test.window, x, y, SELECTDOWN);
+    MuiTestMouseMove(test.window, x, y + 30);
+    MuiTestMouseButton(test.window, x, y + 30, SELECTUP);
+    MuiTestProcess(test.app);
+    EXPECT_NEAR(_height(above), aboveBefore + 30, 2);
+    EXPECT_NEAR(_height(below), belowBefore - 30, 2);
+    MUI_DisposeObject(test.app);
+}
+
+} // namespace
