@@ -35,7 +35,9 @@ void ServeInputHandlers(ApplicationData* data, ULONG arrived)
             continue;
         }
         if ((node->ihn_Signals & arrived) != 0) {
-            DoMethod(node->ihn_Object, node->ihn_Method);
+            // Only the method goes; the zeros behind it keep a class that reads more safe.
+            IPTR message[8] = {node->ihn_Method};
+            DoMethodA(node->ihn_Object, reinterpret_cast<Msg>(message));
         }
     }
 }

@@ -159,6 +159,7 @@ TEST_F(Settings, SaveToEnvarcAndEnvThenLoadEnvFirst)
 TEST_F(Settings, AFileThatDoesNotReadAsSettingsChangesNothing)
 {
     const std::string header = "HARMOREL-MUI-SETTINGS 1\n";
+    static const char kBinary[] = "HARMOREL-MUI-SETTINGS 1\n1 N 1\0\n";
     struct Case {
         const char* name;
         std::string content;
@@ -173,7 +174,7 @@ TEST_F(Settings, AFileThatDoesNotReadAsSettingsChangesNothing)
         {"bad escape", header + "2 T a\\qb\n"},
         {"text too long", header + "2 T " + std::string(5000, 'a') + "\n"},
         {"number too large", header + "1 N 99999999999999999999999\n"},
-        {"binary", std::string("HARMOREL-MUI-SETTINGS 1\n1 N 1\0\n", 33)},
+        {"binary", std::string(kBinary, sizeof(kBinary) - 1)},
     };
     // A good archived file behind ENV: a damaged ENV does not fall back to it.
     Set(11, "archived");
