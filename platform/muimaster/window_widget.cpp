@@ -1,6 +1,7 @@
 // The top-level widget of a window: menu bar, root object, close gadget and drops.
 #include "application_private.h"
 #include "mui_qt.h"
+#include "window_private.h"
 
 #include <QCloseEvent>
 #include <QDropEvent>
@@ -39,7 +40,7 @@ QMenuBar* WindowWidget::menuBar()
 void WindowWidget::closeEvent(QCloseEvent* event)
 {
     event->ignore();
-    if (m_object != nullptr) {
+    if (m_object != nullptr && !mui::WindowTakesNoInput(m_object)) {
         mui::QueuedInput input;
         input.kind = mui::QueuedInput::Kind::CloseRequest;
         mui::QueueInput(m_object, std::move(input));
@@ -81,7 +82,7 @@ void WindowWidget::dragMoveEvent(QDragMoveEvent* event)
 void WindowWidget::dropEvent(QDropEvent* event)
 {
     std::vector<std::string> files = LocalFiles(event->mimeData());
-    if (files.empty() || m_object == nullptr) {
+    if (files.empty() || m_object == nullptr || mui::WindowTakesNoInput(m_object)) {
         return;
     }
     event->acceptProposedAction();

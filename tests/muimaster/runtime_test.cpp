@@ -174,7 +174,10 @@ TEST_F(Runtime, ASleepingApplicationTakesNoInput)
     DoMethod(button, MUIM_Notify, MUIA_Pressed, FALSE, recorder, 1, MUIM_Recorder_Call);
     SetAttrs(test.app, MUIA_Application_Sleep, TRUE, TAG_DONE);
     SetAttrs(test.app, MUIA_Application_Sleep, TRUE, TAG_DONE);
+    DoMethod(test.window, MUIM_Notify, MUIA_Window_CloseRequest, TRUE, recorder, 1,
+             MUIM_Recorder_Call);
     MuiTestClick(button);
+    MuiTestCloseGadget(test.window);
     MuiTestProcess(test.app);
     EXPECT_TRUE(Calls(recorder).empty()) << "asleep";
     SetAttrs(test.app, MUIA_Application_Sleep, FALSE, TAG_DONE);
