@@ -12,7 +12,7 @@ namespace mui {
 namespace {
 
 struct ImageData {
-    IPTR spec = 0;
+    IPTR imageId = 0;
 };
 
 constexpr int kImageWidth = 16;
@@ -70,7 +70,7 @@ IPTR ImageDraw(Class* cl, Object* obj, Msg msg)
     }
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
-    if (InstData<ImageData>(cl, obj)->spec == static_cast<IPTR>(MUII_PopFile)) {
+    if (InstData<ImageData>(cl, obj)->imageId == static_cast<IPTR>(MUII_PopFile)) {
         DrawPopFile(*painter, box);
     } else {
         DrawArrow(*painter, box);
@@ -89,7 +89,7 @@ IPTR ImageDispatcher(Class* cl, Object* obj, Msg msg)
     case OM_NEW: {
         Object* made = SuperNew(cl, obj, msg);
         if (made != nullptr) {
-            InstData<ImageData>(cl, made)->spec =
+            InstData<ImageData>(cl, made)->imageId =
                 GetTagData(MUIA_Image_Spec, 0, reinterpret_cast<opSet*>(msg)->ops_AttrList);
         }
         return reinterpret_cast<IPTR>(made);
