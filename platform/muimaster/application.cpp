@@ -90,6 +90,7 @@ IPTR ApplicationNew(Class* cl, Object* trueClass, Msg msg)
     data->copyright = TextOf(GetTagData(MUIA_Application_Copyright, 0, tags));
     data->signalBit = AllocSignal(-1);
     data->signalMask = data->signalBit >= 0 ? 1UL << data->signalBit : 0;
+    RegisterApplication(data);
     TagItem* state = tags;
     while (TagItem* tag = NextTagItem(&state)) {
         if (tag->ti_Tag == MUIA_Application_Window) {
@@ -108,6 +109,7 @@ IPTR ApplicationDispose(Class* cl, Object* obj, Msg msg)
     }
     DisposeMembers(&data->windows);
     ApplicationPurgeInput(data);
+    UnregisterApplication(data);
     if (data->signalBit >= 0) {
         FreeSignal(data->signalBit);
     }

@@ -16,7 +16,15 @@ bool Alive(const std::shared_ptr<bool>& token)
     return token && *token;
 }
 
-void ServeInputHandlers(ApplicationData* data, ULONG arrived)
+// Every application alive, so that a disposed object takes its pushed methods with
+// it from whichever queue holds them. Main task only.
+std::vector<ApplicationData*>& Applications()
+{
+    static std::vector<ApplicationData*> applications;
+    return applications;
+}
+
+void ServeInputHandlers(ApplicationData* data, ULONG arrived, const std::shared_ptr<bool>& alive)
 {
     ULONG handlerMask = 0;
     for (const MUI_InputHandlerNode* node : data->inputHandlers) {
@@ -30,6 +38,9 @@ void ServeInputHandlers(ApplicationData* data, ULONG arrived)
     }
     const std::vector<MUI_InputHandlerNode*> handlers = data->inputHandlers;
     for (MUI_InputHandlerNode* node : handlers) {
+        if (!*alive) {
+            return;
+        }
         if (std::find(data->inputHandlers.begin(), data->inputHandlers.end(), node) ==
             data->inputHandlers.end()) {
             continue;
@@ -42,14 +53,26 @@ void ServeInputHandlers(ApplicationData* data, ULONG arrived)
     }
 }
 
-void ServePushedMethods(ApplicationData* data)
+// What was pushed before this call is served; later pushes wait for the next one.
+// Methods are taken one at a time, so that one which disposes an object has taken
+// that object's later methods out of the queue before they run.
+void ServePushedMethods(ApplicationData* data, const std::shared_ptr<bool>& alive)
 {
-    std::deque<PushedMethod> pushed;
+    std::size_t count = 0;
     {
         std::lock_guard guard(data->pushLock);
-        pushed.swap(data->pushed);
+        count = data->pushed.size();
     }
-    for (PushedMethod& method : pushed) {
+    for (; count > 0 && *alive; --count) {
+        PushedMethod method;
+        {
+            std::lock_guard guard(data->pushLock);
+            if (data->pushed.empty()) {
+                return;
+            }
+            method = std::move(data->pushed.front());
+            data->pushed.pop_front();
+        }
         DoMethodA(method.dest, reinterpret_cast<Msg>(method.message.data()));
     }
 }
@@ -66,6 +89,8 @@ Object* DropTarget(Object* window, Object* underDrop)
     return window;
 }
 
+// Every file is an absolute path (the window took no other). A file whose drawer
+// cannot be locked is left out: a ZERO lock would name another drawer.
 void ServeDrop(QueuedInput& input)
 {
     std::vector<std::string> names;
@@ -73,11 +98,15 @@ void ServeDrop(QueuedInput& input)
     names.reserve(input.files.size());
     for (const std::string& path : input.files) {
         const std::size_t slash = path.find_last_of('/');
-        const std::string drawer = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-        names.push_back(slash == std::string::npos ? path : path.substr(slash + 1));
         WBArg arg;
-        arg.wa_Lock = Lock(drawer.c_str(), SHARED_LOCK);
-        args.push_back(arg);
+        arg.wa_Lock = Lock(path.substr(0, slash + 1).c_str(), SHARED_LOCK);
+        if (arg.wa_Lock != ZERO) {
+            names.push_back(path.substr(slash + 1));
+            args.push_back(arg);
+        }
+    }
+    if (args.empty()) {
+        return;
     }
     for (std::size_t i = 0; i < args.size(); ++i) {
         args[i].wa_Name = names[i].data();
@@ -94,7 +123,7 @@ void ServeDrop(QueuedInput& input)
     }
 }
 
-void ServeInput(ApplicationData* data, QueuedInput& input)
+void ServeInput(ApplicationData* data, QueuedInput& input, const std::shared_ptr<bool>& appAlive)
 {
     const bool windowAlive = Alive(input.windowAlive);
     Object* target = Alive(input.targetAlive) ? input.target : nullptr;
@@ -116,7 +145,7 @@ void ServeInput(ApplicationData* data, QueuedInput& input)
             IPTR userData = 0;
             GetAttr(MUIA_UserData, input.item, &userData);
             SetAttrs(input.item, MUIA_Menuitem_Trigger, input.item, TAG_DONE);
-            if (userData != 0) {
+            if (userData != 0 && *appAlive) {
                 data->returnIDs.push_back(userData);
             }
         }
@@ -154,24 +183,30 @@ void QueueInput(Object* window, QueuedInput input)
     Signal(MainTask(), data->signalMask);
 }
 
-void QueueSet(Object* obj, Tag attribute, IPTR value)
+namespace {
+
+QueuedInput SetInput(Object* obj, Tag attribute)
 {
     QueuedInput input;
     input.kind = QueuedInput::Kind::SetAttribute;
     input.target = obj;
     input.targetAlive = AliveToken(obj);
     input.attribute = attribute;
+    return input;
+}
+
+} // namespace
+
+void QueueSet(Object* obj, Tag attribute, IPTR value)
+{
+    QueuedInput input = SetInput(obj, attribute);
     input.value = value;
     QueueInput(_win(obj), std::move(input));
 }
 
 void QueueSetText(Object* obj, Tag attribute, const std::string& text)
 {
-    QueuedInput input;
-    input.kind = QueuedInput::Kind::SetAttribute;
-    input.target = obj;
-    input.targetAlive = AliveToken(obj);
-    input.attribute = attribute;
+    QueuedInput input = SetInput(obj, attribute);
     input.valueIsText = true;
     input.text = text;
     QueueInput(_win(obj), std::move(input));
@@ -183,14 +218,12 @@ IPTR ApplicationNewInput(Object* app, ApplicationData* data, ULONG* sigs)
     SetSignal(0, data->signalMask);
     ProcessQtEvents();
     std::shared_ptr<bool> alive = AliveToken(app);
-    ServeInputHandlers(data, arrived);
-    if (*alive) {
-        ServePushedMethods(data);
-    }
+    ServeInputHandlers(data, arrived, alive);
+    ServePushedMethods(data, alive);
     while (*alive && data->returnIDs.empty() && !data->input.empty()) {
         QueuedInput input = std::move(data->input.front());
         data->input.pop_front();
-        ServeInput(data, input);
+        ServeInput(data, input, alive);
     }
     if (!*alive) {
         return 0;
@@ -237,6 +270,25 @@ IPTR ApplicationPushMethod(ApplicationData* data, MUIP_Application_PushMethod* m
     }
     Signal(MainTask(), data->signalMask);
     return TRUE;
+}
+
+void RegisterApplication(ApplicationData* data)
+{
+    Applications().push_back(data);
+}
+
+void UnregisterApplication(ApplicationData* data)
+{
+    std::erase(Applications(), data);
+}
+
+void ForgetPushedMethods(Object* dest)
+{
+    for (ApplicationData* data : Applications()) {
+        std::lock_guard guard(data->pushLock);
+        std::erase_if(data->pushed,
+                      [dest](const PushedMethod& method) { return method.dest == dest; });
+    }
 }
 
 void ApplicationPurgeInput(ApplicationData* data)

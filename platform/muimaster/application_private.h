@@ -67,5 +67,8 @@ IPTR ApplicationPushMethod(ApplicationData* data, MUIP_Application_PushMethod* m
 IPTR ApplicationSave(Object* app, ApplicationData* data, IPTR name);
 IPTR ApplicationLoad(Object* app, ApplicationData* data, IPTR name);
 void ApplicationPurgeInput(ApplicationData* data);
+// Applications known to ForgetPushedMethods, from creation until disposal.
+void RegisterApplication(ApplicationData* data);
+void UnregisterApplication(ApplicationData* data);
 
 } // namespace mui

@@ -105,6 +105,9 @@ struct NotifyData {
 NotifyData* NotifyOf(Object* obj); // NULL for an object that is no MUI object
 std::shared_ptr<bool> AliveToken(Object* obj);
 bool HasNotifyOn(Object* obj, IPTR attr);
+// Takes the methods pushed to `dest` out of every application's queue: a disposed
+// object is not called afterwards.
+void ForgetPushedMethods(Object* dest);
 
 // ---- Family (menus) -----------------------------------------------------------
 struct FamilyData {

@@ -123,6 +123,7 @@ IPTR NotifyDispose(Class* cl, Object* obj, Msg msg)
 {
     auto* data = InstData<NotifyData>(cl, obj);
     *data->alive = false;
+    ForgetPushedMethods(obj);
     data->~NotifyData();
     return DoSuperMethodA(cl, obj, msg);
 }

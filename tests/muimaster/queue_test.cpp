@@ -68,6 +68,47 @@ TEST_F(Queues, APushArgumentIsCopiedAtThePush)
     EXPECT_EQ(DoMethod(test.app, MUIM_Application_PushMethod, recorder, 65), 0U) << "too long";
 }
 
+// Calls of MUIM_Recorder_Call that reached an object of the counted class.
+int g_countedCalls = 0;
+
+IPTR CountedDispatcher(Class* cl, Object* obj, Msg msg)
+{
+    if (msg->MethodID == MUIM_Recorder_Call) {
+        ++g_countedCalls;
+        return TRUE;
+    }
+    return DoSuperMethodA(cl, obj, msg);
+}
+
+TEST_F(Queues, AnObjectDisposedWhileItsPushedMethodWaitsIsNotCalled)
+{
+    MUI_CustomClass* counted =
+        MUI_CreateCustomClass(nullptr, MUIC_Notify, nullptr, 0, CountedDispatcher);
+    ASSERT_NE(counted, nullptr);
+    const struct {
+        const char* name;
+        bool disposedByAnEarlierPush;
+    } cases[] = {{"disposed before NewInput", false}, {"disposed by an earlier push", true}};
+    for (const auto& c : cases) {
+        g_countedCalls = 0;
+        Calls(recorder).clear();
+        Object* doomed = NewObject(counted->mcc_Class, nullptr, TAG_DONE);
+        ASSERT_NE(doomed, nullptr) << c.name;
+        if (c.disposedByAnEarlierPush) {
+            DoMethod(test.app, MUIM_Application_PushMethod, doomed, 1, OM_DISPOSE);
+        }
+        DoMethod(test.app, MUIM_Application_PushMethod, doomed, 1, MUIM_Recorder_Call);
+        DoMethod(test.app, MUIM_Application_PushMethod, recorder, 2, MUIM_Recorder_Call, 1);
+        if (!c.disposedByAnEarlierPush) {
+            MUI_DisposeObject(doomed);
+        }
+        MuiTestProcess(test.app);
+        EXPECT_EQ(g_countedCalls, 0) << c.name;
+        EXPECT_EQ(Calls(recorder).size(), 1U) << c.name << ": the others' methods still run";
+    }
+    EXPECT_TRUE(MUI_DeleteCustomClass(counted));
+}
+
 TEST_F(Queues, ReturnIDEndsTheLoop)
 {
     DoMethod(test.app, MUIM_Application_ReturnID, 17);
