@@ -49,6 +49,10 @@ void WindowWidget::closeEvent(QCloseEvent* event)
 
 namespace {
 
+// A longer path is not delivered: those who take a drop copy it into buffers of
+// their own.
+constexpr std::size_t kMaxDropPath = 1023;
+
 std::vector<std::string> LocalFiles(const QMimeData* mime)
 {
     std::vector<std::string> files;
@@ -56,8 +60,15 @@ std::vector<std::string> LocalFiles(const QMimeData* mime)
         return files;
     }
     for (const QUrl& url : mime->urls()) {
-        if (url.isLocalFile()) {
-            files.push_back(url.toLocalFile().toStdString());
+        // A file URL that names a host other than this one is no local file.
+        if (!url.isLocalFile() ||
+            !(url.host().isEmpty() || url.host() == QStringLiteral("localhost"))) {
+            continue;
+        }
+        std::string path = url.path().toStdString();
+        if (!path.empty() && path.size() <= kMaxDropPath && path.front() == '/' &&
+            path.find('\0') == std::string::npos) {
+            files.push_back(std::move(path));
         }
     }
     return files;

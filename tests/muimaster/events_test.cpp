@@ -415,4 +415,47 @@ TEST_F(WindowInput, ADroppedFileReachesTheListeningObject)
     rmdir(folder);
 }
 
+TEST_F(WindowInput, OnlyLocalFilesWithinBoundsAreDelivered)
+{
+    char folder[] = "/tmp/muitest-drop-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string file = std::string(folder) + "/beat.wav";
+    std::fclose(std::fopen(file.c_str(), "w"));
+    const std::string overLong = std::string(folder) + "/" + std::string(1100, 'a') + "/beat.wav";
+
+    Open(MUIA_Window_AppWindow, TRUE);
+    Dropped onWindow;
+    Hook windowHook;
+    windowHook.h_Entry = DropHook;
+    windowHook.h_Data = &onWindow;
+    DoMethod(test.window, MUIM_Notify, MUIA_AppMessage, MUIV_EveryTime, MUIV_Notify_Self, 3,
+             MUIM_CallHook, &windowHook, MUIV_TriggerValue);
+
+    const struct {
+        const char* name;
+        std::string refused;
+    } cases[] = {
+        {"a file of another host", "//otherhost/share/beat.wav"},
+        {"an over-long path", overLong},
+        {"a drawer that is not there", "/muitest-no-such-drawer/beat.wav"},
+    };
+    for (const auto& c : cases) {
+        onWindow = Dropped{};
+        const char* alone[] = {c.refused.c_str()};
+        MuiTestDropFiles(test.window, alone, 1);
+        MuiTestProcess(test.app);
+        EXPECT_EQ(onWindow.count, 0) << c.name << ": no AppMessage";
+
+        const char* withGood[] = {c.refused.c_str(), file.c_str()};
+        ASSERT_TRUE(MuiTestDropFiles(test.window, withGood, 2)) << c.name;
+        MuiTestProcess(test.app);
+        EXPECT_EQ(onWindow.count, 1) << c.name << ": only the local file";
+        EXPECT_EQ(onWindow.drawer, folder) << c.name;
+        EXPECT_EQ(onWindow.name, "beat.wav") << c.name;
+    }
+
+    std::remove(file.c_str());
+    rmdir(folder);
+}
+
 } // namespace
