@@ -142,9 +142,20 @@ UWORD ButtonCode(Qt::MouseButton button, bool release)
     return release ? static_cast<UWORD>(code | IECODE_UP_PREFIX) : code;
 }
 
+// The object whose context menu pops up, held by the menu, which may still be shown
+// when the object is disposed.
+struct PopupOwner : QObject {
+    Object* owner = nullptr;
+    std::shared_ptr<bool> alive;
+};
+
 void ContextMenuChosen(Object* item, void* ctx)
 {
-    auto* target = static_cast<Object*>(ctx);
+    auto* popupOwner = static_cast<PopupOwner*>(ctx);
+    if (!popupOwner->alive || !*popupOwner->alive) {
+        return;
+    }
+    Object* target = popupOwner->owner;
     QueuedInput input;
     input.kind = QueuedInput::Kind::ContextMenuChoice;
     input.target = target;
@@ -299,7 +310,19 @@ Object* ContextMenuOwner(Object* obj)
 QMenu* ContextMenuOf(Object* owner)
 {
     AreaData* area = AreaOf(owner);
-    return area != nullptr ? BuildPopupMenu(area->contextMenu, ContextMenuChosen, owner) : nullptr;
+    if (area == nullptr) {
+        return nullptr;
+    }
+    auto* popupOwner = new PopupOwner;
+    popupOwner->owner = owner;
+    popupOwner->alive = AliveToken(owner);
+    QMenu* menu = BuildPopupMenu(area->contextMenu, ContextMenuChosen, popupOwner);
+    if (menu == nullptr) {
+        delete popupOwner;
+        return nullptr;
+    }
+    popupOwner->setParent(menu);
+    return menu;
 }
 
 void InstallInputFilter()

@@ -43,7 +43,13 @@ void FillMenu(QMenu* menu, Object* family, Chosen chosen, void* ctx)
             action->setShortcut(QKeySequence(QStringLiteral("Ctrl+") +
                                              QString::fromUtf8(itemData->shortcut.c_str())));
         }
-        QObject::connect(action, &QAction::triggered, [item, chosen, ctx] { chosen(item, ctx); });
+        // A menu may outlive its item (a pop-up still shown when the item is disposed).
+        QObject::connect(action, &QAction::triggered,
+                         [item, alive = AliveToken(item), chosen, ctx] {
+                             if (alive && *alive) {
+                                 chosen(item, ctx);
+                             }
+                         });
     }
 }
 

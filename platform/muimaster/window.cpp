@@ -370,6 +370,8 @@ void ServeWindowMessage(Object* window, IntuiMessage* message, Object* mouseObje
         data->mouseObjectAlive = AliveToken(mouseObject);
     }
     std::shared_ptr<bool> alive = AliveToken(window);
+    // A handler may dispose the object under the mouse.
+    std::shared_ptr<bool> mouseObjectAlive = AliveToken(mouseObject);
     std::vector<MUI_EventHandlerNode*> handlers = data->handlers;
     std::stable_sort(handlers.begin(), handlers.end(),
                      [](const MUI_EventHandlerNode* a, const MUI_EventHandlerNode* b) {
@@ -388,7 +390,8 @@ void ServeWindowMessage(Object* window, IntuiMessage* message, Object* mouseObje
         }
     }
     if (*alive && message->Class == IDCMP_MOUSEBUTTONS) {
-        ServeInputModes(window, data, message, mouseObject);
+        ServeInputModes(window, data, message,
+                        mouseObjectAlive && *mouseObjectAlive ? mouseObject : nullptr);
     }
 }
 
