@@ -20,6 +20,9 @@ namespace {
 constexpr char kHeader[] = "HARMOREL-MUI-SETTINGS 1";
 constexpr long kMaxFileSize = 1 << 20;
 constexpr std::size_t kMaxBaseLength = 64;
+// No application exports more; each value read takes a whole MUI_ExportValue, so a
+// small file of many short lines must not take more memory than that.
+constexpr std::size_t kMaxValues = 4096;
 
 using Values = std::map<ULONG, MUI_ExportValue>;
 
@@ -194,7 +197,7 @@ bool ReadValues(const std::string& path, Values* values, bool* valid)
                 return true;
             }
             header = false;
-        } else if (!ParseLine(line, values)) {
+        } else if (!ParseLine(line, values) || values->size() > kMaxValues) {
             return true;
         }
     }

@@ -164,6 +164,10 @@ TEST_F(Settings, AFileThatDoesNotReadAsSettingsChangesNothing)
         const char* name;
         std::string content;
     };
+    std::string manyValues = header;
+    for (int id = 1; id <= 5000; ++id) {
+        manyValues += std::to_string(id) + " N 5\n";
+    }
     const Case cases[] = {
         {"empty", ""},
         {"foreign", "[General]\nvolume=3\n"},
@@ -175,6 +179,7 @@ TEST_F(Settings, AFileThatDoesNotReadAsSettingsChangesNothing)
         {"text too long", header + "2 T " + std::string(5000, 'a') + "\n"},
         {"number too large", header + "1 N 99999999999999999999999\n"},
         {"binary", std::string(kBinary, sizeof(kBinary) - 1)},
+        {"more values than any application exports", manyValues},
     };
     // A good archived file behind ENV: a damaged ENV does not fall back to it.
     Set(11, "archived");
