@@ -272,3 +272,38 @@ TEST(Layout, DraggingABalanceGivesRoomFromOneNeighbourToTheOther)
 }
 
 } // namespace
+
+namespace {
+
+// The width a window opens with around a small object, with a menu bar of `titles`.
+LONG OpeningWidth(int titles)
+{
+    static const char* const kTitles[] = {"Project", "Edit",    "Tracks", "Drums",
+                                          "Mixer",   "Windows", "Help",   "Settings"};
+    std::vector<NewMenu> table;
+    for (int i = 0; i < titles; ++i) {
+        table.push_back({NM_TITLE, kTitles[8 - titles + i], nullptr, 0, 0, nullptr});
+        table.push_back({NM_ITEM, "Item", nullptr, 0, 0, reinterpret_cast<APTR>(i + 1)});
+    }
+    table.push_back({NM_END, nullptr, nullptr, 0, 0, nullptr});
+    Object* root = MUI_NewObject(MUIC_Rectangle, MUIA_FixHeight, 20, TAG_DONE);
+    TestApp test =
+        OpenTestApp(root, MUIA_Window_Menustrip,
+                    reinterpret_cast<IPTR>(MUI_MakeObject(MUIO_MenustripNM, table.data(), 0)));
+    if (test.app == nullptr) {
+        return -1;
+    }
+    MuiTestProcess(test.app);
+    const LONG width = _width(root);
+    MUI_DisposeObject(test.app);
+    return width;
+}
+
+TEST(Layout, AWindowOpensWideEnoughForItsMenuTitles)
+{
+    const LONG oneTitle = OpeningWidth(1);
+    ASSERT_GT(oneTitle, 0);
+    EXPECT_GT(OpeningWidth(8), oneTitle + 7 * 20) << "every title shows, \"Settings\" too";
+}
+
+} // namespace
