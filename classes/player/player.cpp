@@ -3,6 +3,7 @@
 // process "Playerplayer".
 #include "player_private.h"
 
+#include <algorithm>
 #include <common/classlib.h>
 #include <common/sharedmethods.h>
 #include <common/skeleton.h>
@@ -16,6 +17,7 @@ constexpr CONST_STRPTR kMemoryStreamClass = "memory.stream";
 constexpr CONST_STRPTR kRawAudioFilterClass = "rawaudio.filter";
 constexpr CONST_STRPTR kAudioOutputClass = "audio.output";
 constexpr LONG kDefaultVolume = 100;
+constexpr LONG kMaxVolume = 100;
 constexpr ULONG kNoStopDelay = 0xFFFFFFFF;
 // Percent to the framework's 16.16 gain: 100 % is 65,500, a shade under unity.
 constexpr ULONG kVolumeScale = 655;
@@ -62,6 +64,13 @@ void DropOwnSource(PlayerData* data)
     DropSource(old);
 }
 
+// The framework's gain for a volume in percent, taken at the nearer end of 0..100
+// when outside: a negative one would otherwise wrap to a gain of some 65,000.
+ULONG GainOf(LONG volume)
+{
+    return static_cast<ULONG>(std::clamp(volume, LONG{0}, kMaxVolume)) * kVolumeScale;
+}
+
 // A stream over the caller's bytes feeding a filter that describes them; NULL when
 // not even the stream could be made.
 PlayerSource* MakeSource(PlayerData* data, const PlayerLoadMsg* load)
@@ -78,8 +87,7 @@ PlayerSource* MakeSource(PlayerData* data, const PlayerLoadMsg* load)
     if (source->stream != nullptr) {
         source->filter = NewObject(nullptr, kRawAudioFilterClass, RGA_Channels, data->channels,
                                    RGA_Rate, data->rate, RGA_Bits, data->bits, RGA_Volume,
-                                   static_cast<ULONG>(data->volume) * kVolumeScale, RGA_ErrorSlot,
-                                   &source->error, TAG_DONE);
+                                   GainOf(data->volume), RGA_ErrorSlot, &source->error, TAG_DONE);
     }
     if (source->filter != nullptr) {
         DoMethod(source->filter, RGM_SetPortAttr, kFilterOutput, RGA_PortFormat, RGF_AudioInt16);

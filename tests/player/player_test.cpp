@@ -120,6 +120,24 @@ TEST_F(Player, VolumeAppliesFromTheNextLoadOnAndNotAtCreation)
     EXPECT_TRUE(SoundsAt(capture, runs[1].first, pcm, kHalfLevel)) << "the next load takes 50 %";
 }
 
+TEST_F(Player, AVolumeOutsideZeroToHundredIsTakenAtTheNearerEnd)
+{
+    Make(1);
+    Object* player = rig.players[0];
+    const auto pcm = Pattern(4410);
+    for (LONG volume : {-5, 250}) {
+        SetAttrs(player, MUIA_Player_Volume, volume, TAG_DONE);
+        Load(player, pcm, kRate, 2, rig.lamp);
+        DoMethod(player, MUIM_Player_Play);
+        ASSERT_TRUE(LampSetsReach(rig.watch->sets.size() + 1)) << "volume " << volume;
+        ServeFor(rig.app, 50ms);
+    }
+    ASSERT_TRUE(capture.Finish());
+    const auto runs = capture.Runs();
+    ASSERT_EQ(runs.size(), 1U) << "-5 % is silence";
+    EXPECT_TRUE(SoundsAt(capture, runs[0].first, pcm, kFullLevel)) << "250 % is 100 %";
+}
+
 TEST_F(Player, StopEndsThePlaybackAndTheLampGoesOffInTheMainTask)
 {
     Make(1);
