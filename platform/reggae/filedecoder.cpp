@@ -16,9 +16,10 @@ constexpr ULONG CHUNK_FRAMES = 4096;
 // The callers hold a whole decoded file in one buffer with a 32-bit length.
 constexpr UQUAD MAX_DECODED_BYTES = 0xFFFFFFFFull;
 
+// A damaged float file may hold NaNs: they become silence, never an undefined cast.
 std::int16_t ToInt16(float x)
 {
-    const float v = std::nearbyint(x * 32768.0f);
+    const float v = std::isnan(x) ? 0.0f : std::nearbyint(x * 32768.0f);
     return static_cast<std::int16_t>(v > 32767.0f ? 32767.0f : (v < -32768.0f ? -32768.0f : v));
 }
 

@@ -82,9 +82,9 @@ bool FileOutput::Write()
     if (fd < 0) {
         return false;
     }
+    // The library owns the descriptor from here on, and closes it also when it fails.
     SNDFILE* file = sf_open_fd(fd, SFM_WRITE, &info, SF_TRUE);
     if (!file) {
-        close(fd);
         unlink(temporary.c_str());
         return false;
     }

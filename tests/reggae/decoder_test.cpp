@@ -106,6 +106,30 @@ TEST_F(Decoding, OpensPcmFilesAndDeliversTheirSamples)
     }
 }
 
+TEST_F(Decoding, FloatSamplesOutOfRangeOrNotANumberAreClippedOrSilent)
+{
+    const std::string path = folder_ / "damaged.wav";
+    const float written[] = {std::nanf(""), 2.0f, -2.0f, INFINITY, -INFINITY, 0.5f};
+    const std::int16_t wanted[] = {0, 32767, -32768, 32767, -32768, 16384};
+    SF_INFO info{};
+    info.samplerate = 44100;
+    info.channels = 1;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    ASSERT_NE(file, nullptr);
+    sf_writef_float(file, written, sf_count_t(std::size(written)));
+    sf_close(file);
+    LONG error = 0;
+    Object* decoder = Decoder(path, &error);
+    ASSERT_NE(decoder, nullptr) << ReggaeErrorText(error);
+    const auto decoded = PullWhole(decoder);
+    DisposeObject(decoder);
+    ASSERT_EQ(decoded.size(), std::size(wanted));
+    for (std::size_t i = 0; i < decoded.size(); ++i) {
+        EXPECT_EQ(decoded[i], wanted[i]) << "sample " << i;
+    }
+}
+
 TEST_F(Decoding, OpensMp3Files)
 {
     if (!HaveLame()) {
