@@ -65,23 +65,26 @@ void ShutdownAtExit()
     AudioDeviceShutdown();
 }
 
-AudioMixer& OpenDevice()
+// With the device's lock held.
+void OpenDevice(AudioDevice& device)
 {
-    AudioDevice& device = TheDevice();
-    std::lock_guard<std::mutex> guard(device.lock);
     if (!device.backend) {
         static std::once_flag atExit;
         std::call_once(atExit, [] { std::atexit(ShutdownAtExit); });
         device.backend = OpenBackend(&device.mixer);
     }
-    return device.mixer;
 }
 
 } // namespace
 
 AudioStream* AudioStreamStart(const AudioStreamDesc& desc)
 {
-    return OpenDevice().Add(desc);
+    // Joined under the lock, so that a shutdown cannot come between the opening and the
+    // joining and leave the stream in a mixer that no backend plays.
+    AudioDevice& device = TheDevice();
+    std::lock_guard<std::mutex> guard(device.lock);
+    OpenDevice(device);
+    return device.mixer.Add(desc);
 }
 
 void AudioStreamStop(AudioStream* stream)
@@ -91,9 +94,9 @@ void AudioStreamStop(AudioStream* stream)
 
 const char* AudioDeviceBackend()
 {
-    OpenDevice();
     AudioDevice& device = TheDevice();
     std::lock_guard<std::mutex> guard(device.lock);
+    OpenDevice(device);
     return device.backend ? device.backend->Name() : "null";
 }
 
