@@ -83,17 +83,6 @@ std::string Describe(const Settings& settings)
            "\nDoPatterns=" + (settings.doPatterns ? "1" : "0");
 }
 
-// Splits a path as PathPart and FilePart do.
-Choice SplitPath(CONST_STRPTR path)
-{
-    CONST_STRPTR file = FilePart(path);
-    CONST_STRPTR end = PathPart(path);
-    Choice choice;
-    choice.drawer.assign(path, end != nullptr ? static_cast<std::size_t>(end - path) : 0);
-    choice.file = file != nullptr ? file : "";
-    return choice;
-}
-
 // A test's answer when one is queued, else the dialog.
 std::optional<Choice> Ask(const Settings& settings)
 {
@@ -118,6 +107,16 @@ bool AslAvailable()
 }
 
 } // namespace
+
+Choice SplitPath(CONST_STRPTR path)
+{
+    CONST_STRPTR file = FilePart(path);
+    CONST_STRPTR end = PathPart(path);
+    Choice choice;
+    choice.drawer.assign(path, end != nullptr ? static_cast<std::size_t>(end - path) : 0);
+    choice.file = file != nullptr ? file : "";
+    return choice;
+}
 
 } // namespace asl
 

@@ -34,6 +34,10 @@ struct Choice {
     std::string file;
 };
 
+// Splits a path as PathPart and FilePart do, so that AddPart joins the two back
+// into the path.
+Choice SplitPath(CONST_STRPTR path);
+
 // Shows the dialog and waits for the user; no value after Cancel. Main task only.
 std::optional<Choice> RunFileDialog(const Settings& settings);
 

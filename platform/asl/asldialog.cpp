@@ -40,17 +40,18 @@ QStringList NameFilters(const Settings& settings)
 }
 
 // A file in the directory the requester started in when it was given none keeps
-// an empty drawer, as the requester's drawer string then still is.
+// an empty drawer, as the requester's drawer string then still is. Otherwise the
+// path is split where AmigaDOS splits it: a Linux name may hold a ":", which AddPart
+// would take for a volume and put in place of the drawer.
 Choice ChoiceOf(const QString& path, const Settings& settings)
 {
     const QFileInfo info(path);
-    Choice choice;
-    const QString directory = info.absolutePath();
-    if (!(settings.initialDrawer.empty() && directory == QDir::currentPath())) {
-        choice.drawer = QFile::encodeName(directory).toStdString();
+    const std::string file = QFile::encodeName(info.fileName()).toStdString();
+    if (settings.initialDrawer.empty() && info.absolutePath() == QDir::currentPath() &&
+        file.find(':') == std::string::npos) {
+        return Choice{std::string(), file};
     }
-    choice.file = QFile::encodeName(info.fileName()).toStdString();
-    return choice;
+    return SplitPath(QFile::encodeName(info.absoluteFilePath()).constData());
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 #include <QFileDialog>
 #include <QTimer>
 #include <asl/asl.h>
+#include <cstdio>
+#include <dos/dos.h>
 #include <exec/exec.h>
 #include <filesystem>
 #include <fstream>
@@ -199,6 +201,33 @@ TEST_F(FileDialog, StartsInTheCurrentDirectoryWithThePatternAsFilter)
             EXPECT_STREQ(Fr(request)->fr_Drawer, "") << "a file of the current directory";
             EXPECT_STREQ(Fr(request)->fr_File, "tune.mp3");
         }
+    }
+}
+
+TEST_F(FileDialog, ChosenFileJoinsBackIntoItsPath)
+{
+    const std::filesystem::path takes = m_folder / "Takes";
+    std::filesystem::create_directories(takes);
+    // A Linux name may hold the ":" that ends an AmigaDOS volume name.
+    const std::string names[] = {"take one.mp3", "Take: two.mp3"};
+    for (const std::string& name : names) {
+        std::ofstream(takes / name) << "not really";
+    }
+    request = Alloc(takes.c_str(), "");
+    ASSERT_NE(request, nullptr);
+    MuiTestQueueAnswer("file", 0, nullptr);
+    AslRequest(request, nullptr);
+    for (const std::string& name : names) {
+        User user([&](QFileDialog* dialog) {
+            dialog->selectFile(QString::fromStdString(name));
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+        ASSERT_TRUE(AslRequest(request, nullptr)) << name;
+        // What the system does with the two strings.
+        char path[1024] = {};
+        std::snprintf(path, sizeof(path), "%s", Fr(request)->fr_Drawer);
+        ASSERT_TRUE(AddPart(path, Fr(request)->fr_File, sizeof(path))) << name;
+        EXPECT_EQ(std::string(path), (takes / name).string()) << name;
     }
 }
 
