@@ -3,6 +3,7 @@
 #include "gadget_window.h"
 
 #include <QComboBox>
+#include <QImage>
 #include <QSpinBox>
 #include <climits>
 #include <cstring>
@@ -117,6 +118,20 @@ TEST_F(Choices, SliderFollowsTheMouse)
     ASSERT_FALSE(Seen().empty());
     EXPECT_EQ(Seen().front(), 0U) << "pressed at the left end";
     EXPECT_EQ(Seen().back(), 100U);
+}
+
+TEST_F(Choices, SliderShowsNewLimitsThatKeepItsValue)
+{
+    Object* slider = MUI_NewObject(MUIC_Slider, MUIA_Slider_Horiz, TRUE, MUIA_Numeric_Max, 100,
+                                   MUIA_Numeric_Value, 50, TAG_DONE);
+    ASSERT_TRUE(Open({slider}));
+    const QImage before = Shown(window);
+    // The main task does not come back to its loop: the slider paints itself.
+    SetAttrs(slider, MUIA_Numeric_Max, 1000, TAG_DONE);
+    IPTR value = 0;
+    GetAttr(MUIA_Numeric_Value, slider, &value);
+    EXPECT_EQ(value, 50U);
+    EXPECT_NE(Shown(window), before) << "the knob moved to the new place of 50";
 }
 
 } // namespace

@@ -1,10 +1,16 @@
 #include "gadget_window.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QImage>
 #include <QKeyEvent>
+#include <QPixmap>
+#include <QScreen>
 #include <QWidget>
 #include <cstdlib>
 #include <muimaster/area_private.h>
+#include <muimaster/mui_qt.h>
+#include <muimaster/window_private.h>
 
 namespace {
 
@@ -74,6 +80,12 @@ QWidget* QtGadgetOf(Object* obj)
 {
     mui::AreaData* area = mui::AreaOf(obj);
     return area != nullptr ? area->content : nullptr;
+}
+
+QImage Shown(Object* window)
+{
+    QWidget* widget = mui::WindowOf(window)->widget;
+    return QGuiApplication::primaryScreen()->grabWindow(widget->winId()).toImage();
 }
 
 void TypeText(QWidget* widget, const std::string& text)

@@ -9,6 +9,7 @@
 #include <utility/hooks.h>
 #include <vector>
 
+class QImage;
 class QWidget;
 
 class GadgetWindow : public ::testing::Test {
@@ -37,5 +38,7 @@ private:
 
 // The Qt gadget inside a built-in gadget's area, to act on it as a user would.
 QWidget* QtGadgetOf(Object* obj);
+// What a window shows now: its backing store, not a fresh rendering.
+QImage Shown(Object* window);
 // Types a text into the widget that has the keyboard, key by key.
 void TypeText(QWidget* widget, const std::string& text);

@@ -2,25 +2,14 @@
 // the current directory, and a picture that is a button.
 #include "gadget_window.h"
 
-#include <QGuiApplication>
 #include <QImage>
-#include <QPixmap>
-#include <QScreen>
 #include <filesystem>
-#include <muimaster/mui_qt.h>
-#include <muimaster/window_private.h>
+#include <fstream>
 #include <unistd.h>
 
 namespace {
 
 using GaugeAndPicture = GadgetWindow;
-
-// What the window shows now: its backing store, not a fresh rendering.
-QImage Shown(Object* window)
-{
-    QWidget* widget = mui::WindowOf(window)->widget;
-    return QGuiApplication::primaryScreen()->grabWindow(widget->winId()).toImage();
-}
 
 TEST_F(GaugeAndPicture, GaugeSetDuringBusyWorkIsPaintedAtOnce)
 {
@@ -96,6 +85,31 @@ TEST_F(PictureInCurrentDirectory, PictureIsAButtonWithInputMode)
     ASSERT_EQ(Seen().size(), 2U);
     EXPECT_EQ(Seen()[0], static_cast<IPTR>(TRUE));
     EXPECT_EQ(Seen()[1], static_cast<IPTR>(FALSE));
+}
+
+TEST_F(PictureInCurrentDirectory, BrokenPictureShowsNothing)
+{
+    {
+        std::ofstream("toolbar/text.png") << "not a picture at all";
+        std::ifstream whole("toolbar/red.png", std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(whole)),
+                          std::istreambuf_iterator<char>());
+        std::ofstream("toolbar/cut.png", std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+        std::ofstream("toolbar/empty.png");
+    }
+    for (CONST_STRPTR name : {"toolbar/text.png", "toolbar/cut.png", "toolbar/empty.png", "toolbar",
+                              "toolbar/none/deeper.png", ""}) {
+        Object* picture = MUI_NewObject(MUIC_Dtpic, MUIA_Dtpic_Name, name, TAG_DONE);
+        ASSERT_TRUE(Open({picture, MUI_NewObject(MUIC_Text, MUIA_Text_Contents, name, TAG_DONE)}))
+            << name;
+        EXPECT_EQ(_mwidth(picture), 0) << name;
+        SetAttrs(picture, MUIA_Dtpic_Name, "toolbar/red.png", TAG_DONE);
+        SetAttrs(picture, MUIA_Dtpic_Name, name, TAG_DONE);
+        Process();
+        EXPECT_FALSE(Shown(window).isNull()) << name;
+        GadgetWindow::TearDown();
+        app = nullptr;
+    }
 }
 
 } // namespace

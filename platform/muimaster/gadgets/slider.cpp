@@ -186,9 +186,13 @@ IPTR SliderDispatcher(Class* cl, Object* obj, Msg msg)
         InstData<SliderData>(cl, obj)->~SliderData();
         return DoSuperMethodA(cl, obj, msg);
     case OM_SET: {
-        const LONG before = NumericOf(obj)->value;
+        // New limits move the knob, and a new format changes its text, even when the
+        // value stays.
+        const NumericData before = *NumericOf(obj);
         const IPTR result = DoSuperMethodA(cl, obj, msg);
-        if (NumericOf(obj)->value != before) {
+        const NumericData* after = NumericOf(obj);
+        if (after->value != before.value || after->min != before.min || after->max != before.max ||
+            after->format != before.format) {
             MUI_Redraw(obj, MADF_DRAWUPDATE);
         }
         return result;
