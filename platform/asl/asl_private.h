@@ -1,4 +1,4 @@
-// The file requester's record and the pieces behind AslRequest.
+// The file requester's record and what AslRequest is made of.
 #pragma once
 
 #include <asl/asl.h>

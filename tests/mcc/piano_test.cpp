@@ -54,7 +54,6 @@ protected:
         EXPECT_TRUE(MUI_DeleteCustomClass(keyboardClass));
     }
 
-    // The centre of a white key's lower half, counted from the left.
     MUI_CustomClass* keyboardClass = nullptr;
     Object* keyboard = nullptr;
 };

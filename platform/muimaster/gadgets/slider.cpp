@@ -33,7 +33,7 @@ int KnobLength(Object* obj, const SliderData* slider)
     return widest + kKnobPadding;
 }
 
-// The track's length and the pointer's place along it.
+// How far the knob travels along the track.
 int TrackLength(Object* obj, const SliderData* slider)
 {
     const QRect box = InnerRect(obj);
