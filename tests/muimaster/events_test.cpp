@@ -7,6 +7,7 @@
 #include <dos/dos.h>
 #include <string>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -24,6 +25,8 @@ struct Event {
     Object* mouseObject;
 };
 std::vector<Event> g_events;
+// Set by a test: what a probe takes out of its group and disposes at a press.
+Object* g_disposedAtPress = nullptr;
 
 struct ProbeData {
     IPTR id;
@@ -74,6 +77,14 @@ IPTR ProbeDispatcher(Class* cl, Object* obj, Msg msg)
             g_events.push_back({data->id, event->imsg->Class, event->imsg->Code,
                                 event->imsg->Qualifier, event->imsg->MouseX, event->imsg->MouseY,
                                 reinterpret_cast<Object*>(mouseObject)});
+            if (event->imsg->Code == SELECTDOWN && g_disposedAtPress != nullptr) {
+                Object* doomed = std::exchange(g_disposedAtPress, nullptr);
+                Object* group = _parent(doomed);
+                DoMethod(group, MUIM_Group_InitChange);
+                DoMethod(group, OM_REMMEMBER, doomed);
+                DoMethod(group, MUIM_Group_ExitChange);
+                MUI_DisposeObject(doomed);
+            }
         }
         return data->eat ? MUI_EventHandlerRC_Eat : 0;
     }
@@ -193,6 +204,21 @@ TEST_F(WindowInput, AnEatenEventGoesNoFurther)
     MuiTestProcess(test.app);
     EXPECT_EQ(EventsOf(2).size(), 2U);
     EXPECT_TRUE(EventsOf(1).empty());
+}
+
+TEST_F(WindowInput, AButtonDisposedByAHandlerAtItsPressIsNotTouchedAfter)
+{
+    Open();
+    const LONG x = _mleft(button) + _mwidth(button) / 2;
+    const LONG y = _mtop(button) + _mheight(button) / 2;
+    g_disposedAtPress = button;
+    button = nullptr;
+    MuiTestMouseButton(test.window, x, y, SELECTDOWN);
+    MuiTestProcess(test.app);
+    EXPECT_EQ(g_disposedAtPress, nullptr) << "the handler disposed the button";
+    MuiTestMouseButton(test.window, x, y, SELECTUP);
+    MuiTestProcess(test.app);
+    EXPECT_EQ(EventsOf(1).size(), 2U) << "press and release still reach the handlers";
 }
 
 TEST_F(WindowInput, AnObjectDisposedWhileShownGetsNoMoreEvents)
