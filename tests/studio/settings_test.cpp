@@ -4,8 +4,10 @@
 #include "studio_objects.h"
 #include "studio_run.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <muimaster/muitest.h>
+#include <string>
 
 namespace studiotest {
 namespace {
@@ -52,6 +54,55 @@ void ExpectValues(bool changed, const char* when)
                 EXPECT_EQ(Shown(value, s.text), Shown(expected, s.text))
                     << when << ", export identifier " << s.exportID;
             }
+            MuiTestChooseMenu(FindWindow(app, kMainWindowID), kQuitItem);
+        });
+    });
+}
+
+// With nothing stored: every one of the 34 values at its default, and every default
+// sound a file of the drawer.
+TEST(StudioSettings, FirstStartShowsTheDefaults)
+{
+    const char* const paths[] = {
+        "Sounds/Default/Akkord 09.wav",  "Sounds/Default/Dose 1.wav",
+        "Sounds/Default/Elektro 09.wav", "Sounds/Default/Flanged 5.wav",
+        "Sounds/Default/Fx 03.wav",      "Sounds/Default/Fx 09.wav",
+        "Sounds/Default/Hit 09.wav",     "Sounds/Default/Kupfer 1.wav",
+        "Sounds/Default/Fx 03.wav",      "Sounds/Default/Fx 03.wav", // drum 9, the piano
+    };
+    ForgetAllSettings();
+    RunStudio([&](Script& script) {
+        script.InMain([&](Object* app) {
+            Object* window = FindWindow(app, kSettingsWindowID);
+            for (ULONG id = 1; id <= 10; ++id) {
+                Object* path = FindExported(window, id);
+                ASSERT_NE(path, nullptr) << "export identifier " << id;
+                EXPECT_EQ(TextOf(path), paths[id - 1]) << "export identifier " << id;
+                EXPECT_TRUE(std::filesystem::is_regular_file(Drawer() / paths[id - 1]))
+                    << paths[id - 1];
+            }
+            const struct {
+                ULONG first, last;
+                Tag attr;
+                IPTR value;
+                IPTR max;
+            } numbers[] = {
+                {11, 28, MUIA_Numeric_Value, 0, 50},    // the drums' start and end trims
+                {29, 29, MUIA_Numeric_Value, 100, 100}, // master volume
+                {30, 34, MUIA_Cycle_Active, 0, 0},      // MIDI modes: "Drum"
+            };
+            for (const auto& n : numbers) {
+                for (ULONG id = n.first; id <= n.last; ++id) {
+                    Object* control = FindExported(window, id);
+                    ASSERT_NE(control, nullptr) << "export identifier " << id;
+                    EXPECT_EQ(Attr(control, n.attr), n.value) << "export identifier " << id;
+                    if (n.attr == MUIA_Numeric_Value) {
+                        EXPECT_EQ(Attr(control, MUIA_Numeric_Max), n.max)
+                            << "export identifier " << id;
+                    }
+                }
+            }
+            EXPECT_EQ(FindExported(window, 35), nullptr);
             MuiTestChooseMenu(FindWindow(app, kMainWindowID), kQuitItem);
         });
     });

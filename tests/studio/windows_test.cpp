@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <mcc/lamp.h>
 #include <muimaster/muitest.h>
 
 namespace studiotest {
@@ -126,6 +127,82 @@ TEST(StudioWindows, PianoPathsFollowEachOther)
             EXPECT_EQ(TextOf(pianoPath), "Sounds/Default/Kupfer 1.wav");
         });
         Quit(script);
+    });
+}
+
+Object* ParentOf(Object* obj)
+{
+    return reinterpret_cast<Object*>(Attr(obj, MUIA_Parent));
+}
+
+// The main window's lamps by their kind, in tree order: the transport's Play and Rec
+// lamps, and one lamp in each track's toggle.
+struct Lamps {
+    std::vector<Object*> transport;
+    std::vector<Object*> tracks;
+};
+
+Lamps LampsOf(Object* window)
+{
+    Lamps lamps;
+    for (Object* obj : Tree(window)) {
+        IPTR state = 0;
+        if (!GetAttr(MUIA_Lamp_State, obj, &state)) {
+            continue; // not a lamp
+        }
+        (Attr(obj, MUIA_Lamp_Type) == MUIV_Lamp_Type_Transport ? lamps.transport : lamps.tracks)
+            .push_back(obj);
+    }
+    return lamps;
+}
+
+// The transport buttons light and darken their lamps; each track's toggle its own.
+TEST(StudioWindows, TransportAndTrackTogglesSwitchTheirLamps)
+{
+    struct Step {
+        const char* button; // the transport button's picture
+        IPTR play, rec;     // the lamps' states afterwards
+    };
+    const Step steps[] = {
+        {"toolbar/media-playback-start-7.png", 1, 0}, {"toolbar/media-record.png", 1, 1},
+        {"toolbar/media-playback-stop-7.png", 0, 0},  {"toolbar/media-record.png", 0, 1},
+        {"toolbar/media-playback-stop-7.png", 0, 0},
+    };
+    ForgetAllSettings();
+    RunStudio([&](Script& script) {
+        script.InMain([&](Object* app) {
+            Object* main = FindWindow(app, kMainWindowID);
+            const Lamps lamps = LampsOf(main);
+            ASSERT_EQ(lamps.transport.size(), 2u);
+            ASSERT_EQ(lamps.tracks.size(), 20u);
+            for (const Step& step : steps) {
+                SCOPED_TRACE(step.button);
+                EXPECT_TRUE(MuiTestClick(ParentOf(Picture(main, step.button))));
+                MuiTestProcess(app);
+                EXPECT_EQ(Attr(lamps.transport[0], MUIA_Lamp_State), step.play);
+                EXPECT_EQ(Attr(lamps.transport[1], MUIA_Lamp_State), step.rec);
+            }
+            for (std::size_t row : {std::size_t(0), lamps.tracks.size() - 1}) {
+                SCOPED_TRACE("track " + std::to_string(row));
+                Object* toggle = ParentOf(lamps.tracks[row]);
+                for (IPTR selected : {TRUE, FALSE}) {
+                    // The last row lies beyond the scrolled area's view: no click reaches it.
+                    if (row == 0) {
+                        EXPECT_TRUE(MuiTestClick(toggle));
+                        MuiTestProcess(app);
+                    } else {
+                        SetAttrs(toggle, MUIA_Selected, selected, TAG_DONE);
+                    }
+                    EXPECT_EQ(Attr(toggle, MUIA_Selected), selected);
+                    for (std::size_t other = 0; other < lamps.tracks.size(); ++other) {
+                        EXPECT_EQ(Attr(lamps.tracks[other], MUIA_Lamp_State),
+                                  other == row ? selected : 0)
+                            << "lamp " << other;
+                    }
+                }
+            }
+            MuiTestChooseMenu(main, kQuitItem);
+        });
     });
 }
 
