@@ -20,8 +20,8 @@ Library* ClassLibraryOpen(CONST_STRPTR fileName, const ClassLibraryInfo& info)
             return nullptr;
         }
         CONST_STRPTR super = info.superclass != nullptr ? info.superclass : kClassLibrarySuperclass;
-        customClass = MUI_CreateCustomClass(nullptr, super, nullptr,
-                                            info.instanceSize, info.dispatcher);
+        customClass =
+            MUI_CreateCustomClass(nullptr, super, nullptr, info.instanceSize, info.dispatcher);
         if (customClass == nullptr) {
             CloseLibrary(muimasterBase);
             muimasterBase = nullptr;

@@ -1,8 +1,8 @@
 // The packaging shared by every class library: library version 1.0, the class made
-// at the first open on top of "Area.mui" and deleted at the last close, and the class
-// query. A class library's source only defines kClassLibraryInfo; the build compiles
-// classlib_entry.cpp into every .mcc for the exported entry points and the version
-// string.
+// at the first open (on top of "Area.mui" unless the library names another superclass)
+// and deleted at the last close, and the class query. A class library's source only defines
+// kClassLibraryInfo; the build compiles classlib_entry.cpp into every .mcc for the exported entry
+// points and the version string.
 #pragma once
 
 #include <intuition/classes.h>
