@@ -173,7 +173,7 @@ TEST(StudioLifecycle, MissingClassLibraryEndsTheStartUp)
     ASSERT_NE(mkdtemp(pattern), nullptr);
     const fs::path drawer = pattern;
     fs::create_directory(drawer / "mui");
-    // The lamps' class is missing; the about window's is there.
+    // Only the about window's class is there: the players' and the lamps' are missing.
     fs::copy_file(Drawer() / "mui" / "Aboutbox.mcc", drawer / "mui" / "Aboutbox.mcc");
     SetProgramDrawer(drawer.c_str());
     const std::size_t blocksBefore = ExecPooledBlocksInUse();
