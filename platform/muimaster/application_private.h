@@ -64,6 +64,9 @@ void QueueSetText(Object* obj, Tag attribute, const std::string& text);
 
 IPTR ApplicationNewInput(Object* app, ApplicationData* data, ULONG* sigs);
 IPTR ApplicationPushMethod(ApplicationData* data, MUIP_Application_PushMethod* msg);
+// The AmigaDOS name of a file of the application's, "<drawer><base><suffix>", or ""
+// for a base that cannot name a file of its own (empty, too long, or a path).
+std::string BaseFileName(const std::string& base, CONST_STRPTR drawer, CONST_STRPTR suffix);
 IPTR ApplicationSave(Object* app, ApplicationData* data, IPTR name);
 IPTR ApplicationLoad(Object* app, ApplicationData* data, IPTR name);
 void ApplicationPurgeInput(ApplicationData* data);

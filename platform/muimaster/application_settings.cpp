@@ -19,21 +19,15 @@ namespace {
 
 constexpr char kHeader[] = "HARMOREL-MUI-SETTINGS 1";
 constexpr long kMaxFileSize = 1 << 20;
-constexpr std::size_t kMaxBaseLength = 64;
 // No application exports more; each value read takes a whole MUI_ExportValue, so a
 // small file of many short lines must not take more memory than that.
 constexpr std::size_t kMaxValues = 4096;
 
 using Values = std::map<ULONG, MUI_ExportValue>;
 
-// The AmigaDOS name of the file, or "" for a base that cannot name one.
 std::string SettingsName(const std::string& base, bool archive)
 {
-    if (base.empty() || base.size() > kMaxBaseLength ||
-        base.find_first_of("/:\\") != std::string::npos || base == "." || base == "..") {
-        return {};
-    }
-    return std::string(archive ? "ENVARC:" : "ENV:") + base + ".settings";
+    return BaseFileName(base, archive ? "ENVARC:" : "ENV:", ".settings");
 }
 
 bool LinuxPath(const std::string& amigaPath, std::string* linuxPath)
@@ -242,6 +236,16 @@ std::string NamedFile(const ApplicationData* data, IPTR name)
 }
 
 } // namespace
+
+std::string BaseFileName(const std::string& base, CONST_STRPTR drawer, CONST_STRPTR suffix)
+{
+    constexpr std::size_t kMaxBaseLength = 64;
+    if (base.empty() || base.size() > kMaxBaseLength ||
+        base.find_first_of("/:\\") != std::string::npos || base == "." || base == "..") {
+        return {};
+    }
+    return drawer + base + suffix;
+}
 
 IPTR ApplicationSave(Object* app, ApplicationData* data, IPTR name)
 {

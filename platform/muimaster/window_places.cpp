@@ -15,7 +15,6 @@ namespace {
 
 constexpr int kMaxPlaces = 256;
 constexpr int kMaxExtent = 20000;
-constexpr std::size_t kMaxBaseLength = 64;
 
 struct Places {
     bool loaded = false;
@@ -30,12 +29,9 @@ std::map<std::string, Places>& AllPlaces()
 
 bool PlacesPath(const std::string& base, std::string* path)
 {
-    if (base.empty() || base.size() > kMaxBaseLength ||
-        base.find_first_of("/:\\") != std::string::npos || base == "." || base == "..") {
-        return false;
-    }
+    const std::string name = BaseFileName(base, "ENV:", ".windows");
     char buffer[4096];
-    if (!ResolvePath(("ENV:" + base + ".windows").c_str(), buffer, sizeof(buffer))) {
+    if (name.empty() || !ResolvePath(name.c_str(), buffer, sizeof(buffer))) {
         return false;
     }
     *path = buffer;
@@ -58,8 +54,9 @@ void Load(const std::string& base, Places* places)
     for (int i = 0;
          i < kMaxPlaces && std::fscanf(file, "%lx %d %d %d %d", &id, &x, &y, &width, &height) == 5;
          ++i) {
-        const bool sane = std::abs(x) <= kMaxExtent && std::abs(y) <= kMaxExtent && width > 0 &&
-                          height > 0 && width <= kMaxExtent && height <= kMaxExtent;
+        auto within = [](int value, int low) { return value >= low && value <= kMaxExtent; };
+        const bool sane = within(x, -kMaxExtent) && within(y, -kMaxExtent) && within(width, 1) &&
+                          within(height, 1);
         if (sane && id != 0) {
             places->byId[static_cast<ULONG>(id)] = QRect(x, y, width, height);
         }

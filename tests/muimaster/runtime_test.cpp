@@ -169,6 +169,37 @@ TEST_F(Runtime, AWindowKeepsItsPlaceByItsIdentifier)
     EXPECT_EQ(content.str().rfind("54535431 ", 0), 0U) << content.str();
 }
 
+TEST(WindowPlaces, AnUnlikelyPlaceInTheFileIsNotTaken)
+{
+    PrivateSettingsFolders folders;
+    const std::string path = folders.EnvFile("Muiplaces.windows");
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path) << "00000001 -2147483648 10 210 100\n"
+                           "00000002 10 10 0 120\n"
+                           "00000003 10 10 999999 100\n"
+                           "00000004 30 40 210 120\n";
+    Object* app = MUI_NewObject(MUIC_Application, MUIA_Application_Base, "Muiplaces", TAG_DONE);
+    ASSERT_NE(app, nullptr);
+    const struct {
+        ULONG id;
+        bool taken;
+    } cases[] = {{1, false}, {2, false}, {3, false}, {4, true}};
+    for (const auto& c : cases) {
+        Object* window = MUI_NewObject(MUIC_Window, MUIA_Window_ID, c.id, MUIA_Window_RootObject,
+                                       MUI_NewObject(MUIC_Rectangle, TAG_DONE), TAG_DONE);
+        DoMethod(app, OM_ADDMEMBER, window);
+        SetAttrs(window, MUIA_Window_Open, TRUE, TAG_DONE);
+        IPTR left = 0;
+        IPTR width = 0;
+        GetAttr(MUIA_Window_LeftEdge, window, &left);
+        GetAttr(MUIA_Window_Width, window, &width);
+        EXPECT_GT(static_cast<LONG>(left), -30000) << "window " << c.id;
+        EXPECT_LT(width, 30000U) << "window " << c.id;
+        EXPECT_EQ(width == 210, c.taken) << "window " << c.id;
+    }
+    MUI_DisposeObject(app);
+}
+
 TEST_F(Runtime, ASleepingApplicationTakesNoInput)
 {
     DoMethod(button, MUIM_Notify, MUIA_Pressed, FALSE, recorder, 1, MUIM_Recorder_Call);
