@@ -83,6 +83,8 @@ LONG RunDialog(Object* window, const std::string& title, const std::string& text
     dialog.setModal(true);
     auto* layout = new QVBoxLayout(&dialog);
     auto* label = new QLabel(QtText(text));
+    // The text may carry file names and other outside words: never read it as markup.
+    label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignCenter);
     label->setMargin(12);
     layout->addWidget(label);
