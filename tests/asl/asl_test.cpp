@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QTimer>
 #include <asl/asl.h>
 #include <cstdio>
@@ -219,7 +220,11 @@ TEST_F(FileDialog, ChosenFileJoinsBackIntoItsPath)
     AslRequest(request, nullptr);
     for (const std::string& name : names) {
         User user([&](QFileDialog* dialog) {
-            dialog->selectFile(QString::fromStdString(name));
+            // Typed as a user would: selectFile leaves the name field alone while the
+            // field has the focus, which the dialog gives it at a moment of its own.
+            auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(field, nullptr);
+            field->setText(QString::fromStdString((takes / name).string()));
             QMetaObject::invokeMethod(dialog, "accept");
         });
         ASSERT_TRUE(AslRequest(request, nullptr)) << name;
