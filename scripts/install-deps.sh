@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config ccache clang-format
-  qt6-base-dev libgl-dev
+  qt6-base-dev qt6-wayland libgl-dev libxcb1-dev
   libsdl2-dev libsamplerate0-dev libsndfile1-dev libsox-dev libsox-fmt-all
   libmp3lame-dev libvorbis-dev libogg-dev libmpg123-dev libcairo2-dev libasound2-dev
   hwdata fonts-liberation

@@ -3,27 +3,13 @@
 
 #include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <dos/dos.h>
 #include <exec/exec.h>
+#include <muimaster/display.h>
 #include <string>
 #include <unistd.h>
 
 namespace {
-
-bool EnvironmentSet(const char* name)
-{
-    const char* value = std::getenv(name);
-    return value != nullptr && value[0] != '\0';
-}
-
-// The windows need an X11 or Wayland display, or a platform chosen for the toolkit
-// (such as offscreen for the tests); without one the toolkit would abort.
-bool DisplayAvailable()
-{
-    return EnvironmentSet("DISPLAY") || EnvironmentSet("WAYLAND_DISPLAY") ||
-           EnvironmentSet("QT_QPA_PLATFORM");
-}
 
 // The drawer the program file lies in, whatever the current directory is.
 std::string ProgramDrawer()
@@ -45,9 +31,10 @@ std::string ProgramDrawer()
 
 bool StartUpProgram(int argc, const char* const* argv)
 {
-    if (!DisplayAvailable()) {
-        std::fprintf(stderr, "Harmorel needs a display: neither DISPLAY nor WAYLAND_DISPLAY is "
-                             "set, so no window can be shown.\n");
+    // Without a display the toolkit would abort with pages of its own; one line serves.
+    char why[160];
+    if (!MUI_DisplayAvailable(why, sizeof(why))) {
+        std::fprintf(stderr, "Harmorel needs a display: %s, so no window can be shown.\n", why);
         return false;
     }
     SetProgramArguments(argc, argv);

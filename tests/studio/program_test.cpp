@@ -135,13 +135,25 @@ TEST(StudioProgram, BreakSignalsEndItLikeCtrlC)
 
 TEST(StudioProgram, WithoutADisplayItSaysSoInOneLine)
 {
-    const Started started = Start({"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}, {}, true);
-    ASSERT_GT(started.pid, 0);
-    const std::string said = ReadAll(started.errorPipe);
-    EXPECT_EQ(ExitCode(started.pid), 20);
-    EXPECT_NE(said.find("display"), std::string::npos) << said;
-    ASSERT_FALSE(said.empty());
-    EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
+    const struct {
+        const char* name;
+        std::vector<std::string> given;
+    } cases[] = {
+        {"no display named", {}},
+        {"an X display nobody serves", {"DISPLAY=:4711"}},
+        {"a Wayland socket that is not there", {"WAYLAND_DISPLAY=/nonexistent/harmorel-wayland-0"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Started started =
+            Start({"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}, c.given, true);
+        ASSERT_GT(started.pid, 0);
+        const std::string said = ReadAll(started.errorPipe);
+        EXPECT_EQ(ExitCode(started.pid), 20);
+        EXPECT_NE(said.find("display"), std::string::npos) << said;
+        ASSERT_FALSE(said.empty());
+        EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
+    }
 }
 
 } // namespace
