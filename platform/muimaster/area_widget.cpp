@@ -45,7 +45,8 @@ void AreaWidget::paintEvent(QPaintEvent*)
     if (data->frame != MUIV_Frame_None) {
         const bool pushed = data->selected && data->inputMode != MUIV_InputMode_None;
         mui::PaintFrame(painter, rect(), data->frame, pushed,
-                        QString::fromUtf8(data->frameTitle.c_str()));
+                        QString::fromUtf8(data->frameTitle.c_str()),
+                        data->background >= 0 ? data->background : MUII_GroupBack);
     }
     // The object draws in window coordinates, as into the window's rastport.
     RastPort rastPort{&painter};
@@ -214,7 +215,7 @@ void PaintBackground(QPainter& painter, const QRect& rect, LONG background, bool
 }
 
 void PaintFrame(QPainter& painter, const QRect& rect, LONG frame, bool pressed,
-                const QString& title)
+                const QString& title, LONG background)
 {
     const QColor light(0xF8, 0xF8, 0xF8);
     const QColor dark(0x60, 0x60, 0x60);
@@ -240,9 +241,14 @@ void PaintFrame(QPainter& painter, const QRect& rect, LONG frame, bool pressed,
         bevel(groove, false);
         bevel(groove.adjusted(1, 1, -1, -1), true);
         if (!title.isEmpty()) {
+            // The title interrupts the groove: its box gets the area's background first.
+            const QRect space(box.left() + 8, box.top(), box.width() - 16, 14);
+            const QRect text =
+                painter.fontMetrics().boundingRect(space, Qt::AlignHCenter | Qt::AlignTop, title);
+            PaintBackground(painter, text.adjusted(-3, 0, 3, 0).intersected(space), background,
+                            false);
             painter.setPen(Qt::black);
-            painter.drawText(QRect(box.left() + 8, box.top(), box.width() - 16, 14),
-                             Qt::AlignHCenter | Qt::AlignTop, title);
+            painter.drawText(space, Qt::AlignHCenter | Qt::AlignTop, title);
         }
         break;
     }

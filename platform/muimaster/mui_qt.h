@@ -87,7 +87,7 @@ Object* WindowObjectOfWidget(QWidget* widget);
 void RepaintArea(Object* obj, ULONG flags);
 // Frame and background painting, shared with gadgets that paint themselves.
 void PaintFrame(QPainter& painter, const QRect& rect, LONG frame, bool pressed,
-                const QString& title);
+                const QString& title, LONG background = MUII_GroupBack);
 void PaintBackground(QPainter& painter, const QRect& rect, LONG background, bool selected);
 // The pop-up menu of an object's context menu strip (the caller owns it); choosing
 // an item queues the choice for the object.
