@@ -4,6 +4,7 @@
 #include <audio/backend.h>
 #include <chrono>
 #include <sndfile.h>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -33,7 +34,17 @@ public:
         }
         mixer_ = mixer;
         running_.store(true);
-        thread_ = std::thread([this] { Run(); });
+        try {
+            thread_ = std::thread([this] { Run(); });
+        } catch (const std::system_error&) {
+            // No thread to pace the device: it does not open, and nothing is thrown on.
+            running_.store(false);
+            if (file_) {
+                sf_close(file_);
+                file_ = nullptr;
+            }
+            return false;
+        }
         return true;
     }
 

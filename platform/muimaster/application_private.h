@@ -3,6 +3,7 @@
 
 #include "mui_private.h"
 
+#include <cstdio>
 #include <deque>
 #include <mutex>
 
@@ -67,6 +68,11 @@ IPTR ApplicationPushMethod(ApplicationData* data, MUIP_Application_PushMethod* m
 // The AmigaDOS name of a file of the application's, "<drawer><base><suffix>", or ""
 // for a base that cannot name a file of its own (empty, too long, or a path).
 std::string BaseFileName(const std::string& base, CONST_STRPTR drawer, CONST_STRPTR suffix);
+
+// Opens a stored file for reading when it is a plain file; a FIFO or device put in
+// its place would block or never end. NULL when there is none (*exists FALSE) or when
+// something else stands there (*exists TRUE).
+FILE* OpenPlainFile(const std::string& path, bool* exists);
 IPTR ApplicationSave(Object* app, ApplicationData* data, IPTR name);
 IPTR ApplicationLoad(Object* app, ApplicationData* data, IPTR name);
 void ApplicationPurgeInput(ApplicationData* data);

@@ -11,7 +11,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <dos/dos.h>
+#include <fcntl.h>
 #include <map>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace mui {
 
@@ -159,9 +162,10 @@ bool ParseLine(const std::string& line, Values* values)
 bool ReadValues(const std::string& path, Values* values, bool* valid)
 {
     *valid = false;
-    FILE* file = std::fopen(path.c_str(), "rb");
+    bool exists = false;
+    FILE* file = OpenPlainFile(path, &exists);
     if (file == nullptr) {
-        return false;
+        return exists;
     }
     std::string content;
     char buffer[4096];
@@ -236,6 +240,25 @@ std::string NamedFile(const ApplicationData* data, IPTR name)
 }
 
 } // namespace
+
+FILE* OpenPlainFile(const std::string& path, bool* exists)
+{
+    *exists = false;
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        return nullptr;
+    }
+    *exists = true;
+    struct stat info {};
+    FILE* file = nullptr;
+    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+        file = fdopen(fd, "rb");
+    }
+    if (file == nullptr) {
+        close(fd);
+    }
+    return file;
+}
 
 std::string BaseFileName(const std::string& base, CONST_STRPTR drawer, CONST_STRPTR suffix)
 {

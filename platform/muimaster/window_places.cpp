@@ -42,7 +42,8 @@ void Load(const std::string& base, Places* places)
 {
     places->loaded = true;
     std::string path;
-    FILE* file = PlacesPath(base, &path) ? std::fopen(path.c_str(), "r") : nullptr;
+    bool exists = false;
+    FILE* file = PlacesPath(base, &path) ? OpenPlainFile(path, &exists) : nullptr;
     if (file == nullptr) {
         return;
     }

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <dos/dos.h>
 #include <filesystem>
+#include <sys/stat.h>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -193,6 +194,12 @@ TEST_F(Settings, AFileThatDoesNotReadAsSettingsChangesNothing)
         EXPECT_EQ(Number(number), 1) << c.name;
         EXPECT_EQ(Text(), "kept") << c.name;
     }
+    // A FIFO in the file's place would block a plain open for ever.
+    std::filesystem::remove(EnvFile());
+    ASSERT_EQ(mkfifo(EnvFile().c_str(), 0600), 0);
+    EXPECT_FALSE(DoMethod(test.app, MUIM_Application_Load, MUIV_Application_Load_ENV));
+    EXPECT_EQ(Text(), "kept");
+    std::filesystem::remove(EnvFile());
 }
 
 TEST_F(Settings, ABaseThatCannotNameAFile)
