@@ -2,10 +2,14 @@
 // release-verify and toggle buttons, menus, the close gadget and dropped files.
 #include "recorder.h"
 
+#include <QApplication>
+#include <QMenu>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <dos/dos.h>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 
@@ -378,6 +382,44 @@ TEST_F(WindowInput, AContextMenuChoiceTriggersItsItem)
     EXPECT_EQ(MuiTestProcess(test.app), 0U) << "a context menu returns no ID";
     EXPECT_EQ(Calls(recorder).size(), 1U);
     EXPECT_FALSE(MuiTestChooseContextMenu(high, 3)) << "no context menu";
+    SetAttrs(low, MUIA_ContextMenu, nullptr, TAG_DONE);
+    MUI_DisposeObject(strip);
+}
+
+// A context menu the user closed goes away once the main task waits again.
+TEST_F(WindowInput, AClosedContextMenuIsFreedByTheNextWait)
+{
+    Object* strip = MUI_MakeObject(MUIO_MenustripNM, kMenu, MUIO_MenustripNM_CommandKeyCheck);
+    Open();
+    SetAttrs(low, MUIA_ContextMenu, strip, TAG_DONE);
+    auto menus = [] {
+        int count = 0;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            count += qobject_cast<QMenu*>(widget) != nullptr ? 1 : 0;
+        }
+        return count;
+    };
+    const int before = menus();
+    ASSERT_TRUE(MuiTestRightClick(low));
+    MuiTestProcess(test.app);
+    ASSERT_GT(menus(), before) << "the pop-up menu is shown";
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* menu = qobject_cast<QMenu*>(widget); menu != nullptr && menu->isVisible()) {
+            menu->close();
+        }
+    }
+    // One real wait of the main task, ended from another task.
+    Task* self = FindTask(nullptr);
+    const BYTE bit = AllocSignal(-1);
+    ASSERT_GE(bit, 0);
+    std::thread waker([self, bit] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        Signal(self, 1UL << bit);
+    });
+    Wait(1UL << bit);
+    waker.join();
+    FreeSignal(bit);
+    EXPECT_EQ(menus(), before);
     SetAttrs(low, MUIA_ContextMenu, nullptr, TAG_DONE);
     MUI_DisposeObject(strip);
 }
