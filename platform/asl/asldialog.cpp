@@ -29,11 +29,12 @@ QStringList NameFilters(const Settings& settings)
 {
     QStringList filters;
     if (!settings.nameFilter.empty()) {
-        filters << QStringLiteral("%1 (%2)").arg(QString::fromLocal8Bit(settings.pattern),
-                                                 QString::fromLocal8Bit(settings.nameFilter));
+        // Shown as the dialog's own filters are: the wildcards themselves, which is
+        // what a user of this desktop reads, not the pattern they were made from.
+        filters << QString::fromLocal8Bit(settings.nameFilter);
         // The pattern gadget lets the user look past the pattern.
         if (settings.doPatterns) {
-            filters << QStringLiteral("#? (*)");
+            filters << QStringLiteral("*");
         }
     }
     return filters;

@@ -31,11 +31,23 @@ std::unique_ptr<AudioBackend> OpenNull(AudioMixer* mixer)
     return backend;
 }
 
+std::unique_ptr<AudioBackend> OpenDefault(AudioMixer* mixer)
+{
+    auto backend = MakeSdlBackend();
+    if (backend->Open(mixer)) {
+        return backend;
+    }
+    KPrintF("Audio: no sound card could be opened, sound goes nowhere\n");
+    return OpenNull(mixer);
+}
+
+// A choice that cannot be had is told to the user, who made it, and the studio
+// goes on with the sound card, as with no choice at all.
 std::unique_ptr<AudioBackend> OpenBackend(AudioMixer* mixer)
 {
     const char* choice = std::getenv("HARMOREL_AUDIO");
-    if (!choice || !*choice) {
-        choice = "default";
+    if (!choice || !*choice || std::strcmp(choice, "default") == 0) {
+        return OpenDefault(mixer);
     }
     if (std::strcmp(choice, "null") == 0) {
         return OpenNull(mixer);
@@ -46,18 +58,15 @@ std::unique_ptr<AudioBackend> OpenBackend(AudioMixer* mixer)
         if (backend->Open(mixer)) {
             return backend;
         }
-        KPrintF("Audio: cannot write the capture file %s, sound goes nowhere\n", path);
-        return OpenNull(mixer);
+        KPrintUserF("Harmorel: cannot write the capture file \"%s\" of HARMOREL_AUDIO, "
+                    "using the default sound device\n",
+                    path);
+        return OpenDefault(mixer);
     }
-    if (std::strcmp(choice, "default") != 0) {
-        KPrintF("Audio: unknown HARMOREL_AUDIO \"%s\", using the sound card\n", choice);
-    }
-    auto backend = MakeSdlBackend();
-    if (backend->Open(mixer)) {
-        return backend;
-    }
-    KPrintF("Audio: no sound card could be opened, sound goes nowhere\n");
-    return OpenNull(mixer);
+    KPrintUserF("Harmorel: unknown HARMOREL_AUDIO \"%s\" (default, null or capture:FILE), "
+                "using the default sound device\n",
+                choice);
+    return OpenDefault(mixer);
 }
 
 void ShutdownAtExit()

@@ -127,20 +127,20 @@ std::string Format(CONST_STRPTR format, va_list args)
 
 } // namespace
 
-void KPrintF(CONST_STRPTR format, ...)
+namespace {
+
+std::string FormatOrNothing(CONST_STRPTR format, va_list args)
 {
-    if (format == nullptr) {
-        return;
-    }
-    va_list args;
-    va_start(args, format);
-    std::string text;
     try {
-        text = Format(format, args);
+        return Format(format, args);
     } catch (...) {
         // Out of memory: the print is lost, the caller goes on.
+        return {};
     }
-    va_end(args);
+}
+
+void Print(const std::string& text, bool alsoStderr)
+{
     if (text.empty()) {
         return;
     }
@@ -151,12 +151,41 @@ void KPrintF(CONST_STRPTR format, ...)
         output.opened = true;
     }
     WriteAll(output.fd, text);
+    if (alsoStderr && output.fd != STDERR_FILENO) {
+        WriteAll(STDERR_FILENO, text);
+    }
     if (output.capturing) {
         try {
             output.captured += text;
         } catch (...) {
         }
     }
+}
+
+} // namespace
+
+void KPrintF(CONST_STRPTR format, ...)
+{
+    if (format == nullptr) {
+        return;
+    }
+    va_list args;
+    va_start(args, format);
+    const std::string text = FormatOrNothing(format, args);
+    va_end(args);
+    Print(text, false);
+}
+
+void KPrintUserF(CONST_STRPTR format, ...)
+{
+    if (format == nullptr) {
+        return;
+    }
+    va_list args;
+    va_start(args, format);
+    const std::string text = FormatOrNothing(format, args);
+    va_end(args);
+    Print(text, true);
 }
 
 void DebugCaptureStart()

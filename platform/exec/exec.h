@@ -214,6 +214,9 @@ void ExecResetLibraries();
 // The serial debug output: HARMOREL_DEBUG names it ("stderr" or a file path);
 // otherwise $XDG_STATE_HOME/harmorel/debug.log (mode 0600).
 void KPrintF(CONST_STRPTR format, ...) __attribute__((format(printf, 1, 2)));
+// A print the user must see: to the debug output and, when that is not the terminal's
+// standard error already, there too.
+void KPrintUserF(CONST_STRPTR format, ...) __attribute__((format(printf, 1, 2)));
 // For tests: collect what is printed from now on (also still written out).
 void DebugCaptureStart();
 std::string DebugCaptureTake(); // what was printed since the start; capture goes on

@@ -197,7 +197,10 @@ TEST_F(FileDialog, StartsInTheCurrentDirectoryWithThePatternAsFilter)
         EXPECT_FALSE(native);
         EXPECT_EQ(directory.toStdString(), QDir::currentPath().toStdString());
         ASSERT_FALSE(filters.isEmpty());
-        EXPECT_TRUE(filters.first().contains(QStringLiteral("*.ogg *.mp3")));
+        // The dialog's usual filter, without the pattern it was made from.
+        EXPECT_EQ(filters.first().toStdString(), "*.ogg *.mp3");
+        // The pattern gadget's way past the pattern.
+        EXPECT_EQ(filters.last().toStdString(), "*");
         if (accept) {
             EXPECT_STREQ(Fr(request)->fr_Drawer, "") << "a file of the current directory";
             EXPECT_STREQ(Fr(request)->fr_File, "tune.mp3");

@@ -149,43 +149,94 @@ TEST_F(AudioDevice, ShutdownEndsWhatStillPlays)
     AudioStreamStop(stream);
 }
 
-TEST_F(AudioDevice, UnwritableCaptureFallsBackToSilence)
+// What a call writes on standard error.
+template <typename Call> std::string OnStderr(const std::string& file, Call call)
 {
-    Use("capture:" + folder_ + "/no/such/folder/capture.wav");
-    DebugCaptureStart();
-    EXPECT_STREQ(AudioDeviceBackend(), "null");
-    const std::string said = DebugCaptureTake();
-    DebugCaptureStop();
-    EXPECT_NE(said.find("capture"), std::string::npos) << said;
+    std::fflush(stderr);
+    const int saved = dup(STDERR_FILENO);
+    std::FILE* redirect = std::fopen(file.c_str(), "w");
+    if (redirect == nullptr) {
+        ADD_FAILURE() << "cannot write " << file;
+        return {};
+    }
+    dup2(fileno(redirect), STDERR_FILENO);
+    call();
+    std::fflush(stderr);
+    dup2(saved, STDERR_FILENO);
+    close(saved);
+    std::fclose(redirect);
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::size_t Occurrences(const std::string& text, const std::string& what)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos;
+         at = text.find(what, at + what.size())) {
+        ++count;
+    }
+    return count;
+}
+
+// A choice that cannot be had is said once on the terminal and once in the debug
+// output (here a file of its own), and the studio goes on with the default device.
+TEST_F(AudioDevice, ChoiceThatCannotBeHadIsSaidAndTheDefaultIsUsed)
+{
+    Use("default");
+    const std::string fallback = OnStderr(folder_ + "/default.txt", [] { AudioDeviceBackend(); });
+    const std::string defaultBackend = AudioDeviceBackend();
+    struct Case {
+        std::string choice;
+        std::string said;
+    };
+    const Case cases[] = {
+        {"speakers", "unknown HARMOREL_AUDIO \"speakers\""},
+        {"capture:" + folder_ + "/no/such/folder/capture.wav", "cannot write the capture file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.choice);
+        const std::string log = folder_ + "/debug.log";
+        std::filesystem::remove(log);
+        setenv("HARMOREL_DEBUG", log.c_str(), 1);
+        DebugOutputReopen();
+        Use(c.choice);
+        std::string backend;
+        const std::string terminal =
+            OnStderr(folder_ + "/stderr.txt", [&] { backend = AudioDeviceBackend(); });
+        AudioDeviceBackend();
+        setenv("HARMOREL_DEBUG", "stderr", 1);
+        DebugOutputReopen();
+        std::ifstream in(log);
+        std::stringstream debug;
+        debug << in.rdbuf();
+        EXPECT_EQ(backend, defaultBackend);
+        EXPECT_EQ(Occurrences(terminal, c.said), 1u) << terminal;
+        EXPECT_EQ(Occurrences(terminal, "\n"), 1u) << terminal;
+        EXPECT_EQ(Occurrences(debug.str(), c.said), 1u) << debug.str();
+    }
 }
 
 TEST_F(AudioDevice, NoSoundCardFallsBackInOneQuietLine)
 {
     Use("default");
-    const std::string errors = folder_ + "/stderr.txt";
-    std::fflush(stderr);
-    const int saved = dup(STDERR_FILENO);
-    std::FILE* redirect = std::fopen(errors.c_str(), "w");
-    ASSERT_NE(redirect, nullptr);
-    dup2(fileno(redirect), STDERR_FILENO);
-    DebugCaptureStart();
-    const std::string backend = AudioDeviceBackend();
-    const std::string said = DebugCaptureTake();
-    DebugCaptureStop();
-    std::fflush(stderr);
-    dup2(saved, STDERR_FILENO);
-    close(saved);
-    std::fclose(redirect);
+    std::string backend;
+    std::string said;
+    const std::string terminal = OnStderr(folder_ + "/stderr.txt", [&] {
+        DebugCaptureStart();
+        backend = AudioDeviceBackend();
+        said = DebugCaptureTake();
+        DebugCaptureStop();
+    });
     if (backend == "sdl") {
         GTEST_SKIP() << "this machine has a sound card";
     }
     EXPECT_EQ(backend, "null");
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
-    std::ifstream in(errors);
-    std::stringstream terminal;
-    terminal << in.rdbuf();
     // The debug output goes to stderr in the tests; nothing else may be there.
-    const std::string other = terminal.str() == said ? std::string() : terminal.str();
+    const std::string other = terminal == said ? std::string() : terminal;
     EXPECT_EQ(other, "") << "noise on the terminal";
 }
 
