@@ -125,22 +125,14 @@ std::string Format(CONST_STRPTR format, va_list args)
     return text;
 }
 
-} // namespace
-
-namespace {
-
-std::string FormatOrNothing(CONST_STRPTR format, va_list args)
+void Print(CONST_STRPTR format, va_list args, bool alsoStderr)
 {
+    std::string text;
     try {
-        return Format(format, args);
+        text = Format(format, args);
     } catch (...) {
         // Out of memory: the print is lost, the caller goes on.
-        return {};
     }
-}
-
-void Print(const std::string& text, bool alsoStderr)
-{
     if (text.empty()) {
         return;
     }
@@ -171,9 +163,8 @@ void KPrintF(CONST_STRPTR format, ...)
     }
     va_list args;
     va_start(args, format);
-    const std::string text = FormatOrNothing(format, args);
+    Print(format, args, false);
     va_end(args);
-    Print(text, false);
 }
 
 void KPrintUserF(CONST_STRPTR format, ...)
@@ -183,9 +174,8 @@ void KPrintUserF(CONST_STRPTR format, ...)
     }
     va_list args;
     va_start(args, format);
-    const std::string text = FormatOrNothing(format, args);
+    Print(format, args, true);
     va_end(args);
-    Print(text, true);
 }
 
 void DebugCaptureStart()
