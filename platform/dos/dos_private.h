@@ -67,4 +67,8 @@ private:
     std::unordered_map<BPTR, std::unique_ptr<T>> objects_;
 };
 
+// The steps the calling thread's last MatchPatternNoCase took (passes over one row of
+// positions in the text), so tests can hold the matcher to a polynomial bound.
+ULONG LastPatternMatchSteps();
+
 } // namespace dos_internal

@@ -2,11 +2,17 @@
 // alternatives, "~x" anything x does not match, "[a-z]" and "[~a-z]" sets, "'" takes
 // the next character as it is. The parsed form is the pattern with its letters folded;
 // matching parses it again into nodes and follows, node by node, the set of positions
-// in the text where a match can stand, so no pattern costs more than a polynomial.
+// in the text where a match can stand. What a repeated or negated part matches from a
+// given position is worked out once and kept, so no pattern costs more than a
+// polynomial in its length and the text's.
 #include "dos_private.h"
 
+#include <algorithm>
 #include <bitset>
+#include <cstdint>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <utility/utility.h>
 #include <vector>
 
@@ -24,6 +30,8 @@ struct Node {
     std::bitset<256> set;
     // Group: its alternatives; Repeat and Not: one alternative of one node.
     std::vector<Sequence> alternatives;
+    // Numbered in parse order, so the matcher can keep per-node work in plain vectors.
+    std::size_t id = 0;
 };
 
 unsigned char Fold(unsigned char c)
@@ -42,6 +50,7 @@ public:
     }
 
     bool Wild() const { return wild_; }
+    std::size_t Nodes() const { return nodes_; }
 
 private:
     bool AtSequenceEnd() const { return *text_ == '\0' || *text_ == '|' || *text_ == ')'; }
@@ -69,6 +78,7 @@ private:
 
     bool ParseItem(Node& node, int depth)
     {
+        node.id = nodes_++;
         const unsigned char c = *text_++;
         switch (c) {
         case '#':
@@ -152,14 +162,92 @@ private:
 
     const unsigned char* text_;
     bool wild_ = false;
+    std::size_t nodes_ = 0;
 };
 
-// Positions in the text (0 to its length) where a partial match can stand.
-using Positions = std::vector<char>;
+// Positions in the text (0 to its length) where a partial match can stand, one bit each.
+class Positions {
+public:
+    explicit Positions(std::size_t size) : words_((size + 63) / 64, 0), size_(size) {}
 
+    void Set(std::size_t p) { words_[p / 64] |= std::uint64_t{1} << (p % 64); }
+    bool Test(std::size_t p) const { return ((words_[p / 64] >> (p % 64)) & 1U) != 0; }
+    std::size_t Size() const { return size_; }
+
+    Positions& operator|=(const Positions& other)
+    {
+        for (std::size_t w = 0; w < words_.size(); ++w) {
+            words_[w] |= other.words_[w];
+        }
+        return *this;
+    }
+
+    Positions& operator&=(const Positions& other)
+    {
+        for (std::size_t w = 0; w < words_.size(); ++w) {
+            words_[w] &= other.words_[w];
+        }
+        return *this;
+    }
+
+    // Every position moved one on (a character consumed); the last one falls off.
+    Positions Advanced() const
+    {
+        Positions to(size_);
+        std::uint64_t carry = 0;
+        for (std::size_t w = 0; w < words_.size(); ++w) {
+            to.words_[w] = (words_[w] << 1) | carry;
+            carry = words_[w] >> 63;
+        }
+        to.ClearTail();
+        return to;
+    }
+
+    // The positions from `start` on that are not set here.
+    Positions ComplementFrom(std::size_t start) const
+    {
+        Positions to(size_);
+        for (std::size_t w = 0; w < words_.size(); ++w) {
+            to.words_[w] = ~words_[w];
+        }
+        for (std::size_t w = 0; w < start / 64; ++w) {
+            to.words_[w] = 0;
+        }
+        to.words_[start / 64] &= ~std::uint64_t{0} << (start % 64);
+        to.ClearTail();
+        return to;
+    }
+
+    std::size_t Bytes() const { return words_.size() * sizeof(std::uint64_t); }
+
+private:
+    void ClearTail()
+    {
+        if (size_ % 64 != 0) {
+            words_.back() &= (std::uint64_t{1} << (size_ % 64)) - 1;
+        }
+    }
+
+    std::vector<std::uint64_t> words_;
+    std::size_t size_;
+};
+
+// Rows kept for repeated and negated parts are bounded, so a very long text under a
+// deeply nested pattern runs out of this (ERROR_NO_FREE_STORE), not out of the machine.
+constexpr std::size_t rowBudget = std::size_t{64} * 1024 * 1024;
+
+thread_local ULONG lastMatchSteps = 0;
+
+bool OneCharacter(const Node& node)
+{
+    return node.kind == Node::Kind::Literal || node.kind == Node::Kind::AnyChar ||
+           node.kind == Node::Kind::Set;
+}
+
+// Steps are passes over one row of positions; each costs the text's length / 64 words.
 class Matcher {
 public:
-    explicit Matcher(const char* text)
+    Matcher(const char* text, std::size_t nodes) : accepts_(nodes), rows_(nodes)
     {
         for (const char* c = text; *c != '\0'; ++c) {
             text_.push_back(Fold(static_cast<unsigned char>(*c)));
@@ -168,25 +256,45 @@ public:
 
     bool Matches(const std::vector<Sequence>& alternatives)
     {
-        Positions start(text_.size() + 1, 0);
-        start[0] = 1;
-        return MatchAlternatives(alternatives, start)[text_.size()] != 0;
+        Positions start(Width());
+        start.Set(0);
+        return Ends(alternatives, start).Test(text_.size());
     }
 
+    std::size_t Steps() const { return steps_; }
+
 private:
-    Positions MatchAlternatives(const std::vector<Sequence>& alternatives, const Positions& from)
+    std::size_t Width() const { return text_.size() + 1; }
+
+    Positions Ends(const std::vector<Sequence>& alternatives, const Positions& from)
     {
-        Positions to(from.size(), 0);
+        Positions to(Width());
         for (const Sequence& sequence : alternatives) {
             Positions ends = from;
             for (const Node& node : sequence) {
-                ends = MatchNode(node, ends);
+                ends = Step(node, ends);
             }
-            for (std::size_t p = 0; p < to.size(); ++p) {
-                to[p] |= ends[p];
-            }
+            to |= ends;
         }
         return to;
+    }
+
+    Positions Step(const Node& node, const Positions& from)
+    {
+        ++steps_;
+        switch (node.kind) {
+        case Node::Kind::Group:
+            return Ends(node.alternatives, from);
+        case Node::Kind::Repeat:
+            return Repeat(node, from);
+        case Node::Kind::Not:
+            return Not(node, from);
+        default: {
+            Positions to = from;
+            to &= Accepts(node);
+            return to.Advanced();
+        }
+        }
     }
 
     bool MatchesOne(const Node& node, unsigned char c) const
@@ -203,67 +311,87 @@ private:
         }
     }
 
-    Positions MatchNode(const Node& node, const Positions& from)
+    // Bit p: the text's character p fits this one-character node.
+    const Positions& Accepts(const Node& node)
     {
-        switch (node.kind) {
-        case Node::Kind::Group:
-            return MatchAlternatives(node.alternatives, from);
-        case Node::Kind::Repeat:
-            return MatchRepeat(node.alternatives, from);
-        case Node::Kind::Not:
-            return MatchNot(node.alternatives, from);
-        default:
-            break;
+        std::unique_ptr<Positions>& accepts = accepts_[node.id];
+        if (!accepts) {
+            ++steps_;
+            accepts = std::make_unique<Positions>(Width());
+            for (std::size_t p = 0; p < text_.size(); ++p) {
+                if (MatchesOne(node, text_[p])) {
+                    accepts->Set(p);
+                }
+            }
         }
-        Positions to(from.size(), 0);
-        for (std::size_t p = 0; p < text_.size(); ++p) {
-            to[p + 1] = from[p] != 0 && MatchesOne(node, text_[p]);
-        }
-        return to;
+        return *accepts;
     }
 
-    Positions MatchRepeat(const std::vector<Sequence>& child, const Positions& from)
+    // Where the part under a repetition or a negation, started at `start`, can end. Each
+    // row is worked out once: nested repetitions and negations then cost a polynomial
+    // instead of starting again for every position of every enclosing part.
+    const Positions& Row(const Node& node, std::size_t start)
+    {
+        std::vector<std::unique_ptr<Positions>>& rows = rows_[node.id];
+        if (rows.empty()) {
+            rows.resize(Width());
+        }
+        if (!rows[start]) {
+            Positions from(Width());
+            from.Set(start);
+            auto row = std::make_unique<Positions>(Ends(node.alternatives, from));
+            rowBytes_ += row->Bytes();
+            if (rowBytes_ > rowBudget) {
+                throw std::bad_alloc();
+            }
+            rows[start] = std::move(row);
+        }
+        return *rows[start];
+    }
+
+    Positions Repeat(const Node& node, const Positions& from)
     {
         Positions to = from;
-        // "#?" reaches every position from the first one on, without going step by step.
-        if (child[0][0].kind == Node::Kind::AnyChar) {
-            for (std::size_t p = 1; p < to.size(); ++p) {
-                to[p] |= to[p - 1];
+        const Node& child = node.alternatives[0][0];
+        if (OneCharacter(child)) {
+            ++steps_;
+            const Positions& accepts = Accepts(child);
+            for (std::size_t p = 0; p < text_.size(); ++p) {
+                if (to.Test(p) && accepts.Test(p)) {
+                    to.Set(p + 1);
+                }
             }
             return to;
         }
-        Positions frontier = from;
-        for (bool grown = true; grown;) {
-            const Positions next = MatchAlternatives(child, frontier);
-            grown = false;
-            for (std::size_t p = 0; p < to.size(); ++p) {
-                frontier[p] = next[p] != 0 && to[p] == 0;
-                to[p] |= frontier[p];
-                grown = grown || frontier[p] != 0;
+        // No match ends before it starts, so one pass in text order reaches every position.
+        for (std::size_t p = 0; p < Width(); ++p) {
+            if (to.Test(p)) {
+                ++steps_;
+                to |= Row(node, p);
             }
         }
         return to;
     }
 
     // From each start, every end where the negated part does not match exactly.
-    Positions MatchNot(const std::vector<Sequence>& child, const Positions& from)
+    Positions Not(const Node& node, const Positions& from)
     {
-        Positions to(from.size(), 0);
-        for (std::size_t start = 0; start < from.size(); ++start) {
-            if (from[start] == 0) {
-                continue;
-            }
-            Positions single(from.size(), 0);
-            single[start] = 1;
-            const Positions ends = MatchAlternatives(child, single);
-            for (std::size_t end = start; end < to.size(); ++end) {
-                to[end] |= ends[end] == 0;
+        Positions to(Width());
+        for (std::size_t p = 0; p < Width(); ++p) {
+            if (from.Test(p)) {
+                ++steps_;
+                to |= Row(node, p).ComplementFrom(p);
             }
         }
         return to;
     }
 
     std::vector<unsigned char> text_;
+    // Both indexed by the node's number.
+    std::vector<std::unique_ptr<Positions>> accepts_;
+    std::vector<std::vector<std::unique_ptr<Positions>>> rows_;
+    std::size_t rowBytes_ = 0;
+    std::size_t steps_ = 0;
 };
 
 } // namespace
@@ -296,8 +424,14 @@ LONG ParsePatternNoCase(CONST_STRPTR source, STRPTR dest, LONG destLength)
     }
 }
 
+ULONG dos_internal::LastPatternMatchSteps()
+{
+    return lastMatchSteps;
+}
+
 BOOL MatchPatternNoCase(CONST_STRPTR pattern, CONST_STRPTR string)
 {
+    lastMatchSteps = 0;
     try {
         if (pattern == nullptr || string == nullptr) {
             return FALSE;
@@ -308,7 +442,10 @@ BOOL MatchPatternNoCase(CONST_STRPTR pattern, CONST_STRPTR string)
             dos_internal::SetError(ERROR_BAD_TEMPLATE);
             return FALSE;
         }
-        return Matcher(string).Matches(alternatives) ? TRUE : FALSE;
+        Matcher matcher(string, parser.Nodes());
+        const bool matched = matcher.Matches(alternatives);
+        lastMatchSteps = static_cast<ULONG>(std::min<std::size_t>(matcher.Steps(), ~ULONG{0}));
+        return matched ? TRUE : FALSE;
     } catch (...) {
         dos_internal::SetError(ERROR_NO_FREE_STORE);
         return FALSE;

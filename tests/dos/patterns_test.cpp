@@ -1,5 +1,6 @@
 #include <cstring>
 #include <dos/dos.h>
+#include <dos/dos_private.h>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -63,6 +64,40 @@ TEST(Patterns, MatchTable)
     for (const Case& c : cases) {
         EXPECT_EQ(Matches(c.pattern, c.name), c.match) << c.pattern << " on \"" << c.name << "\"";
     }
+}
+
+// Nested repetitions and negations once cost time exponential in their depth (over a
+// minute for the first case). The matcher's steps must stay within a polynomial of the
+// pattern's and the text's lengths.
+TEST(Patterns, NestedRepeatsAndNegationsStayPolynomial)
+{
+    const std::string selfMatching = "###############~~~~#############~~~#############X$";
+    struct Case {
+        std::string pattern;
+        std::string name;
+        bool match;
+    } cases[] = {
+        {"#~#~#~#~#~#~#~#~a", std::string(240, 'b'), false},
+        {"#~#~#~#~#~#~#~#~a", std::string(240, 'a'), true},
+        {"~#~#~#~#~#~#~#~a", std::string(240, 'b'), false},
+        {selfMatching, selfMatching, true},
+        {selfMatching, "x$", false},
+        {"#(#(#(#(#(a|b)))))c", std::string(200, 'a') + "d", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Matches(c.pattern.c_str(), c.name.c_str()), c.match) << c.pattern;
+        const auto steps = static_cast<double>(dos_internal::LastPatternMatchSteps());
+        const double bound = (c.pattern.size() + 1.0) * (c.pattern.size() + 1.0) *
+                             (c.name.size() + 2.0) * (c.name.size() + 2.0);
+        EXPECT_GT(steps, 0) << c.pattern;
+        EXPECT_LE(steps, bound) << c.pattern << " on " << c.name.size() << " characters";
+    }
+    // What the matcher keeps per position is bounded: a repeated negation over a text far
+    // longer than any name is refused as out of memory instead of exhausting it.
+    const std::string huge(200000, 'a');
+    EXPECT_EQ(MatchPatternNoCase("#~b", huge.c_str()), FALSE);
+    EXPECT_EQ(IoErr(), ERROR_NO_FREE_STORE);
+    EXPECT_EQ(MatchPatternNoCase("#?a", huge.c_str()), TRUE);
 }
 
 TEST(Patterns, ParseTellsWildFromPlainAndRefusesDamage)
