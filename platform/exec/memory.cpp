@@ -50,7 +50,11 @@ BlockHeader* HeaderOf(APTR memory)
     return reinterpret_cast<BlockHeader*>(static_cast<char*>(memory) - sizeof(BlockHeader));
 }
 
-// Detaches every block of the pool and gives it back to the heap.
+// Detaches every block of the pool and gives it back to the heap, oldest first. The
+// newest blocks usually sit at the top of the heap: freed first, each one would grow
+// the heap's free top past its trim threshold and cost a system call to shrink it, a
+// thousand calls for a thousand blocks. Oldest first, the freed blocks merge below
+// the top and the heap shrinks once, when the last one joins it.
 void FreeAllBlocks(Pool* pool)
 {
     BlockHeader* block;
@@ -59,12 +63,15 @@ void FreeAllBlocks(Pool* pool)
         block = pool->blocks;
         pool->blocks = nullptr;
     }
+    while (block != nullptr && block->next != nullptr) {
+        block = block->next;
+    }
     while (block != nullptr) {
-        BlockHeader* next = block->next;
+        BlockHeader* newer = block->prev;
         block->pool = nullptr;
         std::free(block);
         pooledBlocks.fetch_sub(1, std::memory_order_relaxed);
-        block = next;
+        block = newer;
     }
 }
 

@@ -59,19 +59,53 @@ void BM_AllocFreePooled(benchmark::State& state)
 BENCHMARK(BM_AllocFreePooled)->Arg(64)->Arg(4096)->Arg(17640);
 
 // Blocks kept until the pool goes, as a clip view's sample memory is.
+constexpr int kPoolBlocks = 1000;
+
+APTR FilledPool(ULONG size)
+{
+    APTR pool = CreatePool(MEMF_CLEAR, 100000000, 50000000);
+    for (int i = 0; i < kPoolBlocks; ++i) {
+        benchmark::DoNotOptimize(AllocPooled(pool, size));
+    }
+    return pool;
+}
+
 void BM_AllocPooledThenDeletePool(benchmark::State& state)
 {
     const auto size = static_cast<ULONG>(state.range(0));
-    constexpr int kBlocks = 1000;
     for (auto _ : state) {
-        APTR pool = CreatePool(MEMF_CLEAR, 100000000, 50000000);
-        for (int i = 0; i < kBlocks; ++i) {
-            benchmark::DoNotOptimize(AllocPooled(pool, size));
-        }
-        DeletePool(pool);
+        DeletePool(FilledPool(size));
     }
-    state.SetItemsProcessed(state.iterations() * kBlocks);
+    state.SetItemsProcessed(state.iterations() * kPoolBlocks);
 }
 BENCHMARK(BM_AllocPooledThenDeletePool)->Arg(64)->Arg(4096);
+
+// The two halves of the above timed apart: deleting a pool should cost no more than
+// filling it did.
+void BM_FillPool(benchmark::State& state)
+{
+    const auto size = static_cast<ULONG>(state.range(0));
+    for (auto _ : state) {
+        APTR pool = FilledPool(size);
+        state.PauseTiming();
+        DeletePool(pool);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kPoolBlocks);
+}
+BENCHMARK(BM_FillPool)->Arg(64)->Arg(4096);
+
+void BM_DeletePool(benchmark::State& state)
+{
+    const auto size = static_cast<ULONG>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        APTR pool = FilledPool(size);
+        state.ResumeTiming();
+        DeletePool(pool);
+    }
+    state.SetItemsProcessed(state.iterations() * kPoolBlocks);
+}
+BENCHMARK(BM_DeletePool)->Arg(64)->Arg(4096);
 
 } // namespace
