@@ -8,6 +8,9 @@
 // one; the process object (created, not started); what needs the finished object.
 // A refused superclass ends it at once with NULL, having made nothing.
 //
+// The instance record is constructed (value-initialised) right after the superclass
+// made the object and destroyed right before the superclass disposes of it.
+//
 // Destructor: the class's first steps; the process object (which ends a running
 // body); the class's releases that need the libraries; the libraries, closed in the
 // order they were opened; the pools (for the program's own classes, before the
@@ -17,6 +20,7 @@
 #include "classrows.h"
 
 #include <intuition/classes.h>
+#include <new>
 #include <utility/utility.h>
 
 template <typename Data> struct ClassParts {
@@ -62,7 +66,9 @@ IPTR SkeletonNew(Class* cl, Object* trueClass, Msg msg, const ClassRow& row,
     if (obj == nullptr) {
         return 0;
     }
-    Data* data = InstData<Data>(cl, obj);
+    // The record is constructed in the cleared memory the object system gave, so it
+    // may hold members with constructors of their own; its plain fields start at 0.
+    Data* data = new (InstData<Data>(cl, obj)) Data();
     SkeletonCreatePools(row, SkeletonSlot(data, parts.pool), SkeletonSlot(data, parts.secondPool));
     SkeletonOpenLibraries(row);
     if (parts.init != nullptr) {
@@ -104,5 +110,6 @@ IPTR SkeletonDispose(Class* cl, Object* obj, Msg msg, const ClassRow& row,
     }
     SkeletonCloseLibraries(row);
     SkeletonDeletePools(first, second);
+    data->~Data();
     return DoSuperMethodA(cl, obj, msg);
 }

@@ -86,12 +86,23 @@ const ClassRow kProbeRow = {.fill = FALSE,
                             .processName = "Probeplayer",
                             .stackSize = 1000};
 
+// A member with a constructor and a destructor of its own, counted.
+std::atomic<int> liveMembers{0};
+struct CountedMember {
+    CountedMember() { ++liveMembers; }
+    ~CountedMember() { --liveMembers; }
+    CountedMember(const CountedMember&) = delete;
+    CountedMember& operator=(const CountedMember&) = delete;
+    std::vector<std::string> names{"first"};
+};
+
 struct ProbeData {
     APTR pool;
     LONG fixedWidth;
     ULONG fixedHeight;
     Object* process;
     APTR secondPool;
+    CountedMember member;
 };
 
 std::vector<std::string> steps; // what the probe's steps saw, in order
@@ -133,8 +144,11 @@ const ClassParts<ProbeData> kProbeParts = {
     .finish = [](Class*, Object*, ProbeData* data) { steps.push_back("finish: " + State(data)); },
     .beforeProcess = [](Class*, Object*,
                         ProbeData* data) { steps.push_back("before: " + State(data)); },
-    .afterProcess = [](Class*, Object*,
-                       ProbeData* data) { steps.push_back("after: " + State(data)); },
+    .afterProcess =
+        [](Class*, Object*, ProbeData* data) {
+            steps.push_back("after: " + State(data) + ", members " +
+                            std::to_string(liveMembers.load()));
+        },
 };
 
 IPTR ProbeBody(Class*, Object*, Msg)
@@ -228,6 +242,9 @@ TEST_F(Skeleton, ConstructorAndDestructorTakeTheirStepsInOrder)
     const std::vector<std::string> made = {"init: pools, no process, cairo opened " + open, "tag 0",
                                            "tag 1", "finish: pools, process, cairo opened " + open};
     EXPECT_EQ(steps, made);
+    EXPECT_EQ(liveMembers, 1);
+    EXPECT_EQ(InstData<ProbeData>(probe->mcc_Class, obj)->member.names.at(0), "first")
+        << "the record's members are constructed";
     EXPECT_EQ(ExecPoolsInUse(), pools + 2);
     EXPECT_EQ(OpenCount("camd.library"), camd + 1);
     IPTR fill = 99;
@@ -244,8 +261,10 @@ TEST_F(Skeleton, ConstructorAndDestructorTakeTheirStepsInOrder)
     steps.clear();
     DisposeObject(obj);
     const std::vector<std::string> disposed = {"before: pools, process, cairo opened " + open,
-                                               "after: pools, no process, cairo opened " + open};
+                                               "after: pools, no process, cairo opened " + open +
+                                                   ", members 1"};
     EXPECT_EQ(steps, disposed);
+    EXPECT_EQ(liveMembers, 0) << "the record's members are destroyed with the object";
     ExpectNothingLeft("after the disposal");
 }
 
@@ -266,6 +285,7 @@ TEST_F(Skeleton, ARefusedSuperclassYieldsNullAndLeavesNothingBehind)
 {
     EXPECT_EQ(NewProbe(kBaseRefuse, TRUE, kProbeWidth, 5), nullptr);
     EXPECT_TRUE(steps.empty()) << "no step of the class ran";
+    EXPECT_EQ(liveMembers, 0) << "no record was constructed";
     ExpectNothingLeft("after the refusal");
 }
 

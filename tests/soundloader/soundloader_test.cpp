@@ -1,0 +1,218 @@
+// The sound-file loader's media-framework route: the formats and layouts it takes,
+// what each caller accepts, and files that give no sound.
+#include "loader_fixture.h"
+
+#include <fcntl.h>
+#include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace loadertest;
+
+struct FormatCase {
+    const char* name;
+    int format;
+    int rate;
+    int channels;
+    CONST_STRPTR formatName;
+    int keptBits; // of each 16-bit sample the file keeps
+};
+
+const FormatCase kFormats[] = {
+    {"wav8.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_U8, 44100, 2, "WAVE", 8},
+    {"wav16.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 2, "WAVE", 16},
+    {"wav24.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_24, 44100, 2, "WAVE", 16},
+    {"wav32.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_32, 44100, 2, "WAVE", 16},
+    {"wavfloat.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 44100, 2, "WAVE", 16},
+    {"wavdouble.wav", SF_FORMAT_WAV | SF_FORMAT_DOUBLE, 48000, 2, "WAVE", 16},
+    {"aiff8.aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_S8, 44100, 2, "AIFF", 8},
+    {"aiff24.aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_24, 44100, 2, "AIFF", 16},
+    {"aiff32.aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_32, 44100, 2, "AIFF", 16},
+    {"aifffloat.aiff", SF_FORMAT_AIFF | SF_FORMAT_FLOAT, 44100, 2, "AIFF", 16},
+    {"mono.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 22050, 1, "WAVE", 16},
+    {"six.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 6, "WAVE", 16},
+    {"six.aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_24, 48000, 6, "AIFF", 16},
+    {"low.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 2, "WAVE", 16},
+    {"high.aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 96000, 2, "AIFF", 16},
+};
+
+class FrameworkRoute : public LoaderTest {};
+
+// Every format comes back whole as 16-bit big-endian PCM with its own rate and
+// channels, into the pool or into a framework buffer.
+TEST_F(FrameworkRoute, EveryFormatDecodesWhole)
+{
+    constexpr int kFrames = 10007; // not a round number: nothing may rely on one
+    bool fromPool = false;
+    for (const FormatCase& c : kFormats) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder_ / c.name;
+        const auto written = Signal(c.channels, kFrames);
+        ASSERT_TRUE(WriteSound(path, c.format, c.rate, c.channels, written));
+        fromPool = !fromPool;
+        LoadedSound sound{};
+        ASSERT_EQ(LoadSoundFile(path.c_str(), SOUNDLOAD_DRUM, fromPool ? pool_ : nullptr, &sound),
+                  SOUNDLOAD_OK);
+        const ULONG bytes = ULONG(kFrames) * 2 * c.channels;
+        EXPECT_EQ(sound.length, bytes);
+        EXPECT_EQ(sound.delivered, bytes);
+        EXPECT_EQ(sound.frames, ULONG(kFrames));
+        EXPECT_EQ(sound.rate, ULONG(c.rate));
+        EXPECT_EQ(sound.channels, ULONG(c.channels));
+        EXPECT_EQ(sound.bits, 16U);
+        EXPECT_STREQ(sound.formatName, c.formatName);
+        EXPECT_FALSE(sound.ogg);
+        const auto read = Samples(sound, sound.length);
+        const int drop = 16 - c.keptBits;
+        std::size_t wrong = 0;
+        for (std::size_t i = 0; i < read.size(); ++i) {
+            wrong += (read[i] >> drop) != (written[i] >> drop);
+        }
+        EXPECT_EQ(wrong, 0U);
+        FreeLoadedSound(&sound);
+        EXPECT_EQ(sound.data, nullptr);
+    }
+    EXPECT_EQ(ExecPooledBlocksInUse(), 0U);
+}
+
+// What each caller takes through the framework. A refused file leaves the caller's
+// record alone and keeps no memory.
+TEST_F(FrameworkRoute, EachCallerTakesItsChannelCounts)
+{
+    struct Case {
+        const char* who;
+        const SoundLoadRules& rules;
+        int channels;
+        SoundLoadResult expected;
+    };
+    const Case cases[] = {
+        {"track mixer", SOUNDLOAD_TRACKMIXER, 2, SOUNDLOAD_OK},
+        {"track mixer", SOUNDLOAD_TRACKMIXER, 1, SOUNDLOAD_WRONG_CHANNELS},
+        {"track mixer", SOUNDLOAD_TRACKMIXER, 6, SOUNDLOAD_WRONG_CHANNELS},
+        {"drum", SOUNDLOAD_DRUM, 1, SOUNDLOAD_OK},
+        {"drum", SOUNDLOAD_DRUM, 6, SOUNDLOAD_OK},
+        {"piano", SOUNDLOAD_PIANO, 2, SOUNDLOAD_OK},
+        {"piano", SOUNDLOAD_PIANO, 1, SOUNDLOAD_WRONG_CHANNELS},
+        {"program", SOUNDLOAD_PROGRAM, 1, SOUNDLOAD_OK},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.who) + " " + std::to_string(c.channels));
+        const std::string path = folder_ / ("c" + std::to_string(c.channels) + ".wav");
+        ASSERT_TRUE(WriteSound(path, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, c.channels,
+                               Signal(c.channels, 4410)));
+        LoadedSound sound = Sentinel();
+        ASSERT_EQ(LoadSoundFile(path.c_str(), c.rules, pool_, &sound), c.expected);
+        if (c.expected == SOUNDLOAD_OK) {
+            EXPECT_EQ(sound.channels, ULONG(c.channels));
+            FreeLoadedSound(&sound);
+        } else {
+            EXPECT_EQ(sound.data, Sentinel().data);
+            EXPECT_EQ(sound.length, Sentinel().length);
+        }
+        EXPECT_EQ(ExecPooledBlocksInUse(), 0U);
+    }
+}
+
+// Files that hold no sound the loader can read: a clear result, the record left
+// alone, nothing kept, and never a wait on a FIFO that nobody writes.
+TEST_F(FrameworkRoute, FilesWithoutSoundAreNotOpened)
+{
+    const std::string wav = folder_ / "good.wav";
+    ASSERT_TRUE(WriteSound(wav, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 2, Signal(2, 44100)));
+    std::ifstream in(wav, std::ios::binary);
+    const std::string whole((std::istreambuf_iterator<char>(in)), {});
+
+    const std::string empty = folder_ / "empty.wav";
+    std::ofstream(empty).close();
+    const std::string truncated = folder_ / "truncated.wav";
+    std::ofstream(truncated, std::ios::binary) << whole.substr(0, whole.size() / 2);
+    const std::string headerOnly = folder_ / "header.wav";
+    std::ofstream(headerOnly, std::ios::binary) << whole.substr(0, 20);
+    const std::string text = folder_ / "notes.wav";
+    std::ofstream(text) << "This is not a sound file at all, only some words.\n";
+    const std::string folder = folder_ / "drawer.wav";
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    const std::string fifo = folder_ / "pipe.wav";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+
+    for (const std::string& path :
+         {empty, truncated, headerOnly, text, folder, fifo, folder_ / "missing.wav"}) {
+        for (const SoundLoadRules* rules : {&SOUNDLOAD_TRACKMIXER, &SOUNDLOAD_PROGRAM}) {
+            SCOPED_TRACE(path);
+            LoadedSound sound = Sentinel();
+            EXPECT_EQ(LoadSoundFile(path.c_str(), *rules, pool_, &sound), SOUNDLOAD_NOT_OPENED);
+            EXPECT_EQ(sound.data, Sentinel().data);
+            EXPECT_EQ(ExecPooledBlocksInUse(), 0U);
+        }
+    }
+}
+
+// A WAV file of `dataBytes` bytes of 8-bit mono sound that takes no room on disk.
+bool WriteSparseWav(const std::string& path, std::uint32_t dataBytes)
+{
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd < 0) {
+        return false;
+    }
+    auto le32 = [](std::uint32_t v, unsigned char* p) {
+        for (int i = 0; i < 4; ++i) {
+            p[i] = static_cast<unsigned char>(v >> (8 * i));
+        }
+    };
+    unsigned char head[44] = {'R', 'I', 'F',  'F',  0,   0,   0,    0,    'W', 'A', 'V',
+                              'E', 'f', 'm',  't',  ' ', 16,  0,    0,    0,   1,   0,
+                              1,   0,   0x44, 0xAC, 0,   0,   0x44, 0xAC, 0,   0,   1,
+                              0,   8,   0,    'd',  'a', 't', 'a',  0,    0,   0,   0};
+    le32(36 + dataBytes, head + 4);
+    le32(dataBytes, head + 40);
+    const bool ok = write(fd, head, sizeof head) == sizeof head &&
+                    ftruncate(fd, off_t(sizeof head) + off_t(dataBytes)) == 0;
+    close(fd);
+    return ok;
+}
+
+// A sound whose decoded bytes do not fit the 32-bit lengths is refused before
+// anything is allocated, never wrapped into a short buffer.
+TEST_F(FrameworkRoute, OverLongSoundsAreRefusedBeforeAllocating)
+{
+    // 16-bit output doubles the 8-bit data: 2.4 GB and 4.5 GB decoded.
+    for (std::uint32_t dataBytes : {0x48000000u, 0x90000000u}) {
+        SCOPED_TRACE(dataBytes);
+        const std::string path = folder_ / "long.wav";
+        ASSERT_TRUE(WriteSparseWav(path, dataBytes));
+        LoadedSound sound = Sentinel();
+        EXPECT_EQ(LoadSoundFile(path.c_str(), SOUNDLOAD_DRUM, pool_, &sound), SOUNDLOAD_TOO_LARGE);
+        EXPECT_EQ(sound.data, Sentinel().data);
+        EXPECT_EQ(ExecPooledBlocksInUse(), 0U);
+        EXPECT_NE(SoundLoadErrorText(SOUNDLOAD_TOO_LARGE), nullptr);
+    }
+}
+
+// The program's loader tells the debug output what it decoded, with the texts the
+// pitch chain's users know.
+TEST_F(FrameworkRoute, ProgramLoadPrintsWhatItDecoded)
+{
+    const std::string path = folder_ / "t2.aiff";
+    ASSERT_TRUE(WriteSound(path, SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 44100, 2, Signal(2, 1000)));
+    DebugCaptureStart();
+    LoadedSound sound{};
+    ASSERT_EQ(LoadSoundFile(path.c_str(), SOUNDLOAD_PROGRAM, pool_, &sound), SOUNDLOAD_OK);
+    const std::string printed = DebugCaptureTake();
+    DebugCaptureStop();
+    for (const char* line : {"Format: AIFF\n", "Framecount: 1000 Samplerate: 44100 Channels: 2",
+                             "Gesammt: 4000\n", "Daten übertragen: 4000 byts \n"}) {
+        EXPECT_NE(printed.find(line), std::string::npos) << line << " in:\n" << printed;
+    }
+    FreeLoadedSound(&sound);
+
+    DebugCaptureStart();
+    LoadedSound missing = Sentinel();
+    EXPECT_EQ(LoadSoundFile("nowhere.aiff", SOUNDLOAD_PROGRAM, pool_, &missing),
+              SOUNDLOAD_NOT_OPENED);
+    EXPECT_NE(DebugCaptureTake().find("Fehler: "), std::string::npos);
+    DebugCaptureStop();
+}
+
+} // namespace
