@@ -15,7 +15,8 @@ struct ProcessData {
     Object* sourceObject = nullptr;
     std::string name;
     Object* self = nullptr;
-    // Written by the main task; read by the body through MUIP_Process_Process::kill.
+    // Written by the main task, read by the body through MUIP_Process_Process::kill;
+    // both sides go through std::atomic_ref (ProcessKillRequested on the body's side).
     ULONG kill = 0;
     // The body's task: set and joined by the main task; `running` is cleared by the
     // body when it returns.
@@ -54,7 +55,7 @@ IPTR Launch(ProcessData* data)
         return FALSE;
     }
     Join(data); // a body that has returned
-    __atomic_store_n(&data->kill, 0, __ATOMIC_SEQ_CST);
+    std::atomic_ref<ULONG>(data->kill).store(0, std::memory_order_release);
     data->running.store(true);
     data->task = CreateTaskThread(data->name.c_str(), RunBody, data);
     if (data->task == nullptr) {
@@ -69,7 +70,7 @@ void Kill(ProcessData* data)
     if (data->task == nullptr) {
         return;
     }
-    __atomic_store_n(&data->kill, 1, __ATOMIC_SEQ_CST);
+    std::atomic_ref<ULONG>(data->kill).store(1, std::memory_order_release);
     Signal(data->task, SIGBREAKF_CTRL_C);
     Join(data);
 }

@@ -1,6 +1,7 @@
 // Process.mui: runs the source object's MUIM_Process_Process in a task of its own.
 #pragma once
 
+#include <atomic>
 #include <muimaster/notify.h>
 
 constexpr CONST_STRPTR MUIC_Process = "Process.mui";
@@ -20,13 +21,21 @@ constexpr IPTR MUIM_Process_Kill = 0x80420361;
 constexpr IPTR MUIM_Process_Process = 0x80420362;
 constexpr IPTR MUIM_Process_Signal = 0x80420363;
 
-// The body runs in the new task and returns when *kill is non-zero (it should wait
-// for CTRL-C as well).
+// The body runs in the new task and returns when *kill is non-zero. Kill writes the
+// flag from another task, so the body reads it with ProcessKillRequested, never as a
+// plain ULONG: a loop that only polls could otherwise keep a stale copy and never end.
+// A body that waits should wait for CTRL-C as well; Kill sends it after setting the flag.
 struct MUIP_Process_Process {
     IPTR MethodID;
     ULONG* kill;
     Object* proc;
 };
+
+inline bool ProcessKillRequested(ULONG* kill)
+{
+    static_assert(std::atomic_ref<ULONG>::required_alignment <= alignof(ULONG));
+    return std::atomic_ref<ULONG>(*kill).load(std::memory_order_acquire) != 0;
+}
 
 struct MUIP_Process_Signal {
     IPTR MethodID;

@@ -26,7 +26,7 @@ IPTR BodyDispatcher(Class* cl, Object* obj, Msg msg)
     data->task = FindTask(nullptr);
     ++*data->started;
     ++*data->running;
-    while (*process->kill == 0) {
+    while (!ProcessKillRequested(process->kill)) {
         const ULONG got = Wait(SIGBREAKF_CTRL_C | SIGBREAKF_CTRL_D);
         if (got & SIGBREAKF_CTRL_D) {
             ++*data->ctrlD;
@@ -108,6 +108,50 @@ TEST(Process, ALaunchAfterTheBodyReturnedRunsItAgain)
         EXPECT_EQ(running, 0) << "run " << run;
     }
     MUI_DisposeObject(process);
+    MUI_DisposeObject(owner);
+    MUI_DeleteCustomClass(bodyClass);
+}
+
+// A body that never waits, as a mixing or decoding loop does, sees the kill flag
+// through ProcessKillRequested and ends.
+IPTR PollingBodyDispatcher(Class* cl, Object* obj, Msg msg)
+{
+    if (msg->MethodID != MUIM_Process_Process) {
+        return DoSuperMethodA(cl, obj, msg);
+    }
+    auto* data = InstData<BodyData>(cl, obj);
+    auto* process = reinterpret_cast<MUIP_Process_Process*>(msg);
+    ++*data->started;
+    while (!ProcessKillRequested(process->kill)) {
+        ++*data->running; // the work between two looks at the flag
+    }
+    *data->returned = true;
+    return 0;
+}
+
+TEST(Process, ABodyThatOnlyPollsTheKillFlagEnds)
+{
+    MUI_CustomClass* bodyClass =
+        MUI_CreateCustomClass(nullptr, MUIC_Area, nullptr, sizeof(BodyData), PollingBodyDispatcher);
+    std::atomic<int> polls{0};
+    std::atomic<int> started{0};
+    std::atomic<int> ctrlD{0};
+    std::atomic<bool> returned{false};
+    Object* owner = NewObject(bodyClass->mcc_Class, nullptr, TAG_DONE);
+    *InstData<BodyData>(bodyClass->mcc_Class, owner) = {&polls, &started, &ctrlD, &returned,
+                                                        nullptr};
+    Object* process = MUI_NewObject(MUIC_Process, MUIA_Process_SourceClass, bodyClass->mcc_Class,
+                                    MUIA_Process_SourceObject, owner, TAG_DONE);
+    ASSERT_TRUE(WaitFor([&] { return polls > 1000; })) << "the body did not start polling";
+    for (int run = 1; run <= 2; ++run) {
+        DoMethod(process, MUIM_Process_Kill, 0);
+        EXPECT_TRUE(returned) << "run " << run;
+        returned = false;
+        ASSERT_TRUE(DoMethod(process, MUIM_Process_Launch)) << "run " << run;
+        ASSERT_TRUE(WaitFor([&] { return started == run + 1; })) << "run " << run;
+    }
+    MUI_DisposeObject(process);
+    EXPECT_TRUE(returned) << "disposal ends the polling body";
     MUI_DisposeObject(owner);
     MUI_DeleteCustomClass(bodyClass);
 }
