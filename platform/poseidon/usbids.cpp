@@ -30,10 +30,7 @@ bool ParseId(const std::string& line, std::size_t at, unsigned& id)
     id = 0;
     for (std::size_t i = at; i < at + 4; ++i) {
         const char c = line[i];
-        const int digit = c >= '0' && c <= '9'   ? c - '0'
-                          : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                          : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                                 : -1;
+        const int digit = HexDigit(c);
         if (digit < 0) {
             return false;
         }

@@ -68,10 +68,7 @@ std::optional<unsigned> ReadHex(const fs::path& path, std::size_t digits)
     }
     unsigned value = 0;
     for (char c : *text) {
-        const int digit = c >= '0' && c <= '9'   ? c - '0'
-                          : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                          : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                                 : -1;
+        const int digit = HexDigit(c);
         if (digit < 0) {
             return std::nullopt;
         }
@@ -229,6 +226,14 @@ std::size_t SequenceLength(unsigned char lead)
 }
 
 } // namespace
+
+int HexDigit(char c)
+{
+    return c >= '0' && c <= '9'   ? c - '0'
+           : c >= 'a' && c <= 'f' ? c - 'a' + 10
+           : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                  : -1;
+}
 
 std::string SysfsRoot()
 {

@@ -43,6 +43,9 @@ int CardOf(const UsbDeviceInfo& device);
 std::string ProductNameOf(const UsbDeviceInfo& device);
 std::string ManufacturerNameOf(const UsbDeviceInfo& device);
 
+// The value of a hexadecimal digit; -1 for any other character.
+int HexDigit(char c);
+
 // A text made safe to show: control characters left out, at most `maxBytes` bytes,
 // never cut inside a UTF-8 sequence.
 std::string PrintablePrefix(const std::string& text, std::size_t maxBytes);
