@@ -1,27 +1,18 @@
-#include <audio/audio.h>
-#include <cmath>
-#include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <dos/dos.h>
+#include <fcntl.h>
 #include <new>
 #include <reggae/filedecoder.h>
-#include <sndfile.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utility/utility.h>
 
 namespace {
 
 constexpr ULONG PATH_SIZE = 4096;
-constexpr ULONG CHUNK_FRAMES = 4096;
 // The callers hold a whole decoded file in one buffer with a 32-bit length.
 constexpr UQUAD MAX_DECODED_BYTES = 0xFFFFFFFFull;
-
-// A damaged float file may hold NaNs: they become silence, never an undefined cast.
-std::int16_t ToInt16(float x)
-{
-    const float v = std::isnan(x) ? 0.0f : std::nearbyint(x * 32768.0f);
-    return static_cast<std::int16_t>(v > 32767.0f ? 32767.0f : (v < -32768.0f ? -32768.0f : v));
-}
 
 ULONG ReadLE32(const UBYTE* p)
 {
@@ -36,16 +27,10 @@ ULONG ReadBE32(const UBYTE* p)
 // A RIFF or FORM file whose outer chunk claims more than the file holds has lost its
 // end. (The reader would quietly play what is left.) One byte of slack allows for
 // writers that count a pad byte they never wrote.
-bool LostItsEnd(const char* path, UQUAD fileSize)
+bool LostItsEnd(int fd, UQUAD fileSize)
 {
-    std::FILE* file = std::fopen(path, "rb");
-    if (!file) {
-        return false;
-    }
     UBYTE head[8] = {};
-    const bool read = std::fread(head, 1, sizeof head, file) == sizeof head;
-    std::fclose(file);
-    if (!read) {
+    if (pread(fd, head, sizeof head, 0) != static_cast<ssize_t>(sizeof head)) {
         return false;
     }
     UQUAD declared = 0;
@@ -59,41 +44,31 @@ bool LostItsEnd(const char* path, UQUAD fileSize)
     return declared + 8 > fileSize + 1;
 }
 
-LONG OpenError(int sndfileError)
+// Opens a plain file for reading; -1 for anything else. A FIFO is looked at without
+// waiting for a writer.
+int OpenPlainFile(const char* linuxPath, UQUAD* size)
 {
-    switch (sndfileError) {
-    case SF_ERR_UNRECOGNISED_FORMAT:
-    case SF_ERR_UNSUPPORTED_ENCODING:
-        return RGERR_UNKNOWN_FORMAT;
-    case SF_ERR_SYSTEM:
-        return RGERR_CANNOT_OPEN;
-    default:
-        return RGERR_DAMAGED_DATA;
+    const int fd = open(linuxPath, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return -1;
     }
-}
-
-// The name of a format the decoder opens, or NULL.
-CONST_STRPTR FormatName(int format)
-{
-    switch (format & SF_FORMAT_TYPEMASK) {
-    case SF_FORMAT_WAV:
-    case SF_FORMAT_WAVEX:
-        return "WAVE";
-    case SF_FORMAT_AIFF:
-        return "AIFF";
-    case SF_FORMAT_MPEG:
-        return (format & SF_FORMAT_SUBMASK) == SF_FORMAT_MPEG_LAYER_III ? "MP3" : nullptr;
-    default:
-        return nullptr;
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+        close(fd);
+        return -1;
     }
+    *size = UQUAD(info.st_size);
+    return fd;
 }
 
 } // namespace
 
 FileDecoder::~FileDecoder()
 {
-    if (file_) {
-        sf_close(file_);
+    source_.reset();
+    if (fd_ >= 0) {
+        close(fd_);
     }
 }
 
@@ -118,122 +93,65 @@ FileDecoder* FileDecoder::Open(const char* linuxPath, LONG* error)
 
 LONG FileDecoder::Decode(const char* linuxPath)
 {
-    struct stat info {};
-    if (stat(linuxPath, &info) != 0 || !S_ISREG(info.st_mode)) {
+    fd_ = OpenPlainFile(linuxPath, &fileSize_);
+    if (fd_ < 0) {
         return RGERR_CANNOT_OPEN;
     }
-    fileSize_ = UQUAD(info.st_size);
     if (fileSize_ == 0) {
         return RGERR_NO_DATA;
     }
-    if (LostItsEnd(linuxPath, fileSize_)) {
+    if (LostItsEnd(fd_, fileSize_)) {
         return RGERR_DAMAGED_DATA;
     }
-    SF_INFO sound{};
-    file_ = sf_open(linuxPath, SFM_READ, &sound);
-    if (!file_) {
-        return OpenError(sf_error(nullptr));
+    LONG error = RGERR_NONE;
+    bool isMp3 = false;
+    source_ = OpenSndfile(fd_, &error, &isMp3);
+    if (!source_ && isMp3 && lseek(fd_, 0, SEEK_SET) == 0) {
+        source_ = OpenMp3(fd_, &error);
     }
-    formatName_ = FormatName(sound.format);
-    if (!formatName_) {
-        return RGERR_UNKNOWN_FORMAT; // Ogg, FLAC and the rest are other decoders' work
+    if (!source_) {
+        return error;
     }
-    if (sound.channels < 1 || sound.samplerate < 1 ||
-        !AudioFormatPlayable(ULONG(sound.channels), ULONG(sound.samplerate), 16)) {
-        return RGERR_UNSUPPORTED_AUDIO;
-    }
-    channels_ = ULONG(sound.channels);
-    rate_ = ULONG(sound.samplerate);
-    scratch_.resize(std::size_t{CHUNK_FRAMES} * channels_);
-    samples_.resize(std::size_t{CHUNK_FRAMES} * channels_);
-    if ((sound.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_MPEG) {
-        return DecodeWhole();
-    }
-    if (sound.frames <= 0) {
+    if (source_->frames == 0) {
         return RGERR_NO_DATA;
     }
-    frames_ = UQUAD(sound.frames);
-    if (frames_ > MAX_DECODED_BYTES / (2 * channels_)) {
+    if (source_->frames > MAX_DECODED_BYTES / (2 * source_->channels)) {
         return RGERR_TOO_LARGE;
     }
     return RGERR_NONE;
 }
 
-LONG FileDecoder::DecodeWhole()
-{
-    const UQUAD limit = MAX_DECODED_BYTES / 2; // samples
-    for (;;) {
-        const sf_count_t got = sf_readf_float(file_, scratch_.data(), CHUNK_FRAMES);
-        if (got <= 0) {
-            break;
-        }
-        const std::size_t samples = std::size_t(got) * channels_;
-        if (whole_.size() + samples > limit) {
-            return RGERR_TOO_LARGE;
-        }
-        for (std::size_t i = 0; i < samples; ++i) {
-            whole_.push_back(ToInt16(scratch_[i]));
-        }
-    }
-    sf_close(file_);
-    file_ = nullptr;
-    frames_ = whole_.size() / channels_;
-    return frames_ > 0 ? RGERR_NONE : RGERR_DAMAGED_DATA;
-}
-
-ULONG FileDecoder::ReadFrames(std::int16_t* out, ULONG frames)
-{
-    if (!file_) {
-        const UQUAD left = frames_ - wholeRead_;
-        const ULONG count = left < frames ? ULONG(left) : frames;
-        std::memcpy(out, whole_.data() + wholeRead_ * channels_,
-                    std::size_t{count} * channels_ * sizeof(std::int16_t));
-        wholeRead_ += count;
-        return count;
-    }
-    const sf_count_t got = sf_readf_float(file_, scratch_.data(), frames);
-    if (got <= 0) {
-        return 0;
-    }
-    for (std::size_t i = 0; i < std::size_t(got) * channels_; ++i) {
-        out[i] = ToInt16(scratch_[i]);
-    }
-    return ULONG(got);
-}
-
 ULONG FileDecoder::Pull(ULONG port, UBYTE* buffer, ULONG length)
 {
-    if (port != 0) {
+    if (port != 0 || !source_) {
         return 0;
     }
     ULONG done = 0;
-    while (done < length && carryUsed_ < carry_.size()) {
-        buffer[done++] = carry_[carryUsed_++];
-    }
-    const ULONG frameBytes = channels_ * 2;
-    std::int16_t* samples = samples_.data();
+    const ULONG fromCarry = std::min(length, ULONG(carry_.size()) - carryUsed_);
+    std::memcpy(buffer, carry_.data() + carryUsed_, fromCarry);
+    carryUsed_ += fromCarry;
+    done += fromCarry;
+    const ULONG frameBytes = source_->channels * 2;
     while (done < length) {
         const ULONG wholeFrames = (length - done) / frameBytes;
+        if (wholeFrames > 0) {
+            const ULONG got = source_->ReadFrames(buffer + done, wholeFrames);
+            done += got * frameBytes;
+            if (got < wholeFrames) {
+                break;
+            }
+            continue;
+        }
         // The last frame a pull cuts in two is decoded whole and its end kept.
-        const ULONG want = wholeFrames > 0 ? std::min(wholeFrames, CHUNK_FRAMES) : 1;
-        const ULONG got = ReadFrames(samples, want);
-        if (got == 0) {
+        carry_.resize(frameBytes);
+        if (source_->ReadFrames(carry_.data(), 1) == 0) {
+            carry_.clear();
+            carryUsed_ = 0;
             break;
         }
-        const ULONG bytes = got * frameBytes;
-        const ULONG fit = std::min(bytes, length - done);
-        for (ULONG i = 0; i < fit; ++i) {
-            const auto s = static_cast<std::uint16_t>(samples[i / 2]);
-            buffer[done + i] = static_cast<UBYTE>((i & 1) ? s : s >> 8);
-        }
-        if (fit < bytes) {
-            carry_.clear();
-            for (ULONG i = fit; i < bytes; ++i) {
-                const auto s = static_cast<std::uint16_t>(samples[i / 2]);
-                carry_.push_back(static_cast<UBYTE>((i & 1) ? s : s >> 8));
-            }
-            carryUsed_ = 0;
-        }
+        const ULONG fit = length - done;
+        std::memcpy(buffer + done, carry_.data(), fit);
+        carryUsed_ = fit;
         done += fit;
     }
     position_ += done;
@@ -251,20 +169,20 @@ bool FileDecoder::Position(ULONG port, UQUAD* position)
 
 bool FileDecoder::GetPortAttr(ULONG port, IPTR attr, IPTR storage)
 {
-    if (port != 0) {
+    if (port != 0 || !source_) {
         return false;
     }
     switch (attr) {
     case RGA_Frames:
-        return StoreUQUAD(storage, frames_);
+        return StoreUQUAD(storage, source_->frames);
     case RGA_Rate:
-        return StoreULONG(storage, rate_);
+        return StoreULONG(storage, source_->rate);
     case RGA_Channels:
-        return StoreULONG(storage, channels_);
+        return StoreULONG(storage, source_->channels);
     case RGA_Bits:
         return StoreULONG(storage, 16);
     case RGA_FormatName:
-        return StoreText(storage, formatName_);
+        return StoreText(storage, source_->formatName);
     case RGA_StreamSize:
         return StoreUQUAD(storage, fileSize_);
     case RGA_PortFormat:

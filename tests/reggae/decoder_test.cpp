@@ -241,6 +241,44 @@ std::vector<UBYTE> ReadBytes(const std::string& path)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// An MP3 without the header that tells its length (a variable bit rate makes any
+// estimate wrong) and one cut in the middle: the frames are counted, so the pull
+// delivers exactly the reported length, and all of the sound there is.
+TEST_F(Decoding, Mp3LengthIsCountedNotEstimated)
+{
+    if (!HaveLame()) {
+        GTEST_SKIP() << "the lame tool is not installed";
+    }
+    const int rate = 44100;
+    const int frames = rate * 6;
+    const std::string wav = folder_ / "source.wav";
+    const std::string mp3 = folder_ / "untagged.mp3";
+    ASSERT_TRUE(
+        WriteSound(wav, SF_FORMAT_WAV | SF_FORMAT_PCM_16, rate, 2, Sine(440.0, rate, 2, frames)));
+    const std::string command = "lame --quiet -t -V 2 '" + wav + "' '" + mp3 + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    auto bytes = ReadBytes(mp3);
+    const std::string cut = folder_ / "cut.mp3";
+    WriteBytes(cut, std::vector<UBYTE>(bytes.begin(), bytes.begin() + bytes.size() / 2));
+    struct Case {
+        std::string path;
+        double least; // frames
+        double most;
+    };
+    for (const Case& c :
+         {Case{mp3, frames, frames + 2 * 1152.0}, Case{cut, frames * 0.4, frames * 0.6}}) {
+        SCOPED_TRACE(c.path);
+        LONG error = 0;
+        Object* decoder = Decoder(c.path, &error);
+        ASSERT_NE(decoder, nullptr) << ReggaeErrorText(error);
+        const auto reported = PortAttr<UQUAD>(decoder, 0, RGA_Frames);
+        EXPECT_GE(double(reported), c.least);
+        EXPECT_LE(double(reported), c.most);
+        EXPECT_EQ(PullWhole(decoder).size(), reported * 2);
+        DisposeObject(decoder);
+    }
+}
+
 TEST_F(Decoding, RefusesWhatItDoesNotOpenWithoutHarm)
 {
     const auto tone = Sine(440.0, 44100, 2, 4410);

@@ -1,0 +1,33 @@
+// Where a file decoder's samples come from: a library that reads one file format
+// family, delivering whole frames as 16-bit signed big-endian interleaved PCM straight
+// into the buffer it is given.
+#pragma once
+
+#include <exec/types.h>
+#include <memory>
+
+class PcmSource {
+public:
+    virtual ~PcmSource() = default;
+
+    // Up to `frames` frames into `out` (any alignment); fewer only at the end of the
+    // data or at an error that ends it; 0 at the end.
+    virtual ULONG ReadFrames(UBYTE* out, ULONG frames) = 0;
+
+    ULONG channels = 0;
+    ULONG rate = 0;
+    UQUAD frames = 0; // exact, as the source will deliver them
+    CONST_STRPTR formatName = "";
+};
+
+// Host-order samples to big-endian ones, in place.
+void SwapToBigEndian(UBYTE* samples, std::size_t count);
+
+// libsndfile: WAV, AIFF, AIFF-C (every sample format it reads). `fd` stays the
+// caller's. NULL with an RGERR_* code in *error; RGERR_UNKNOWN_FORMAT also for files
+// it knows but leaves to others, and *isMp3 TRUE for an MP3 file (OpenMp3 reads those).
+std::unique_ptr<PcmSource> OpenSndfile(int fd, LONG* error, bool* isMp3);
+
+// libmpg123: MP3, its length counted exactly before the first pull (gapless, with or
+// without a header that tells it). `fd` stays the caller's.
+std::unique_ptr<PcmSource> OpenMp3(int fd, LONG* error);
