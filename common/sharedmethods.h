@@ -52,6 +52,47 @@ template <auto Process> IPTR PlayProcess(Class* cl, Object* obj, Msg msg)
     return DoSuperMethodA(cl, obj, msg);
 }
 
+// OM_GET of a class that holds a sample (the clip view, the drum pad): its copy,
+// format, volume and length are stored for their attributes, and so are MUIA_Version
+// 1 and MUIA_Revision 0; then every attribute goes to the superclass, whose answer
+// is returned. The record names them data, channels, bits, rate, volume and length.
+constexpr Tag kSampleAttrData = 0xFF80;
+constexpr Tag kSampleAttrChannels = 0xFF82;
+constexpr Tag kSampleAttrBits = 0xFF83;
+constexpr Tag kSampleAttrRate = 0xFF84;
+constexpr Tag kSampleAttrVolume = 0xFF88;
+constexpr Tag kSampleAttrLength = 0xFF89;
+
+template <typename Data> IPTR GetSampleAttr(Class* cl, Object* obj, Msg msg)
+{
+    auto* get = reinterpret_cast<opGet*>(msg);
+    const Data* data = InstData<Data>(cl, obj);
+    IPTR* storage = get->opg_Storage;
+    switch (get->opg_AttrID) {
+    case kSampleAttrData:
+        *storage = reinterpret_cast<IPTR>(data->data);
+        break;
+    case kSampleAttrChannels:
+        *storage = data->channels;
+        break;
+    case kSampleAttrBits:
+        *storage = data->bits;
+        break;
+    case kSampleAttrRate:
+        *storage = data->rate;
+        break;
+    case kSampleAttrVolume:
+        *storage = static_cast<IPTR>(static_cast<SIPTR>(data->volume));
+        break;
+    case kSampleAttrLength:
+        *storage = data->length;
+        break;
+    default:
+        return GetVersionAttr(cl, obj, msg);
+    }
+    return DoSuperMethodA(cl, obj, msg);
+}
+
 // The class's stop method (0xFF95): CTRL-C to a running body, then the superclass.
 template <auto Process> IPTR StopProcess(Class* cl, Object* obj, Msg msg)
 {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <common/classlib.h>
+#include <common/mediachain.h>
 #include <common/sharedmethods.h>
 #include <common/skeleton.h>
 #include <muimaster/mui.h>
@@ -13,15 +14,8 @@
 
 namespace {
 
-constexpr CONST_STRPTR kMemoryStreamClass = "memory.stream";
-constexpr CONST_STRPTR kRawAudioFilterClass = "rawaudio.filter";
-constexpr CONST_STRPTR kAudioOutputClass = "audio.output";
 constexpr LONG kDefaultVolume = 100;
-constexpr LONG kMaxVolume = 100;
 constexpr ULONG kNoStopDelay = 0xFFFFFFFF;
-// Percent to the framework's 16.16 gain: 100 % is 65,500, a shade under unity.
-constexpr ULONG kVolumeScale = 655;
-constexpr ULONG kFilterOutput = 1;
 constexpr CONST_STRPTR kStreamError = "Stream - Fehler: %s\n";
 
 PlayerData* Data(Class* cl, Object* obj)
@@ -62,13 +56,6 @@ void DropOwnSource(PlayerData* data)
     data->filter = nullptr;
     data->stream = nullptr;
     DropSource(old);
-}
-
-// The framework's gain for a volume in percent, taken at the nearer end of 0..100
-// when outside: a negative one would otherwise wrap to a gain of some 65,000.
-ULONG GainOf(LONG volume)
-{
-    return static_cast<ULONG>(std::clamp(volume, LONG{0}, kMaxVolume)) * kVolumeScale;
 }
 
 // A stream over the caller's bytes feeding a filter that describes them; NULL when

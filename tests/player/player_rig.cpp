@@ -3,6 +3,7 @@
 #include "sound_check.h"
 
 #include <audio/audio.h>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <mcc/lamp.h>
@@ -133,4 +134,26 @@ std::vector<std::pair<std::size_t, std::size_t>> Capture::Runs() const
         inside = sounding;
     }
     return runs;
+}
+
+// Whether the capture from frame `at` on holds `pcm` (stereo) at the 16.16 `level`.
+::testing::AssertionResult SoundsAt(const Capture& capture, std::size_t at,
+                                    const std::vector<UBYTE>& pcm, IPTR level)
+{
+    const std::size_t frames = pcm.size() / 4;
+    if (at + frames > capture.Frames()) {
+        return ::testing::AssertionFailure() << "the capture ends before the buffer does";
+    }
+    const float gain = float(level) / 65536.0f;
+    for (std::size_t i = 0; i < frames; ++i) {
+        for (int c = 0; c < 2; ++c) {
+            const float want = std::nearbyint(float(SampleOf(pcm, 2, i, c)) * gain);
+            const int got = capture.Samples()[2 * (at + i) + c];
+            if (std::fabs(want - float(got)) > 1.0f) {
+                return ::testing::AssertionFailure()
+                       << "frame " << i << " channel " << c << ": " << got << ", want " << want;
+            }
+        }
+    }
+    return ::testing::AssertionSuccess();
 }

@@ -71,6 +71,10 @@ private:
     std::vector<std::int16_t> samples_;
 };
 
+// Whether the capture from frame `at` on holds `pcm` (stereo) at the 16.16 `level`.
+::testing::AssertionResult SoundsAt(const Capture& capture, std::size_t at,
+                                    const std::vector<UBYTE>& pcm, IPTR level);
+
 // ---- templates --------------------------------------------------------------------
 void ServeOnce(Object* app);
 

@@ -13,28 +13,6 @@ constexpr ULONG kRate = 44100;
 constexpr IPTR kFullLevel = 65500; // 100 % as the player hands it to the framework
 constexpr IPTR kHalfLevel = 50 * 655;
 
-// Whether the capture from frame `at` on holds `pcm` (stereo) at the 16.16 `level`.
-::testing::AssertionResult SoundsAt(const Capture& capture, std::size_t at,
-                                    const std::vector<UBYTE>& pcm, IPTR level)
-{
-    const std::size_t frames = pcm.size() / 4;
-    if (at + frames > capture.Frames()) {
-        return ::testing::AssertionFailure() << "the capture ends before the buffer does";
-    }
-    const float gain = float(level) / 65536.0f;
-    for (std::size_t i = 0; i < frames; ++i) {
-        for (int c = 0; c < 2; ++c) {
-            const float want = std::nearbyint(float(SampleOf(pcm, 2, i, c)) * gain);
-            const int got = capture.Samples()[2 * (at + i) + c];
-            if (std::fabs(want - float(got)) > 1.0f) {
-                return ::testing::AssertionFailure()
-                       << "frame " << i << " channel " << c << ": " << got << ", want " << want;
-            }
-        }
-    }
-    return ::testing::AssertionSuccess();
-}
-
 class Player : public ::testing::Test {
 protected:
     void Make(int players, TagItem* tags = nullptr)

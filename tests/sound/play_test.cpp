@@ -1,0 +1,168 @@
+// A clip plays its own copy from its context menu, in its own process; what sounded
+// is read back from the capture backend.
+#include "player_rig.h"
+#include "sound_check.h"
+#include "sound_rig.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr ULONG kRate = 44100;
+constexpr IPTR kFullLevel = 65500; // 100 % as the clip hands it to the framework
+constexpr IPTR kHalfLevel = 50 * 655;
+constexpr IPTR kPlay = 1;
+constexpr IPTR kStop = 2;
+constexpr IPTR kRemove = 3;
+
+class SoundPlay : public ::testing::Test {
+protected:
+    // One lane with one clip of `pcm`.
+    void Open(const std::vector<UBYTE>& pcm, ULONG channels = 2, ULONG rate = kRate)
+    {
+        stage.owner = NewOwner();
+        stage.lanes.push_back(MUI_NewObject(MUIC_Group, MUIA_Group_Horiz, TRUE, TAG_DONE));
+        ClipSpec spec;
+        spec.pcm = &pcm;
+        spec.channels = channels;
+        spec.rate = rate;
+        spec.owner = stage.owner;
+        spec.lane = stage.lanes[0];
+        clip = NewClip(spec);
+        ASSERT_NE(clip, nullptr);
+        DoMethod(stage.lanes[0], OM_ADDMEMBER, clip);
+        stage.window = MUI_NewObject(MUIC_Window, MUIA_Window_Title, "Soundplay", WindowContents,
+                                     stage.lanes[0], TAG_DONE);
+        stage.app = MUI_NewObject(MUIC_Application, MUIA_Application_Title, "Soundplay", SubWindow,
+                                  stage.window, TAG_DONE);
+        ASSERT_NE(stage.app, nullptr);
+        SetAttrs(stage.window, MUIA_Window_Open, TRUE, TAG_DONE);
+        MuiTestProcess(stage.app);
+    }
+    void Choose(IPTR userData)
+    {
+        ASSERT_TRUE(MuiTestChooseContextMenu(clip, userData));
+        MuiTestProcess(stage.app);
+    }
+    void TearDown() override
+    {
+        CloseStage(stage);
+        DeleteOwnerClass();
+    }
+
+    Capture capture;
+    Stage stage;
+    Object* clip = nullptr;
+};
+
+TEST_F(SoundPlay, PlayPlaysTheWholeCopyOnceEachTimeFromItsStart)
+{
+    const auto pcm = Pattern(kRate / 10);
+    Open(pcm);
+    Choose(kStop); // not playing: changes nothing
+    Choose(kPlay);
+    ServeFor(stage.app, 400ms);
+    Choose(kPlay);
+    ServeFor(stage.app, 400ms);
+    ASSERT_TRUE(capture.Finish());
+    const auto runs = capture.Runs();
+    ASSERT_EQ(runs.size(), 2U);
+    for (const auto& [first, end] : runs) {
+        EXPECT_EQ(end - first, pcm.size() / 4);
+        EXPECT_TRUE(SoundsAt(capture, first, pcm, kFullLevel));
+    }
+}
+
+TEST_F(SoundPlay, StopEndsAPlayAtOnce)
+{
+    const auto pcm = Pattern(3 * kRate);
+    Open(pcm);
+    Choose(kPlay);
+    ServeFor(stage.app, 300ms);
+    Choose(kStop);
+    ServeFor(stage.app, 100ms);
+    ASSERT_TRUE(capture.Finish());
+    const auto runs = capture.Runs();
+    ASSERT_EQ(runs.size(), 1U);
+    EXPECT_LT(runs[0].second - runs[0].first, pcm.size() / 4 / 2);
+}
+
+TEST_F(SoundPlay, PlayDuringAPlayStartsAgainFromTheFirstByte)
+{
+    const auto pcm = Pattern(kRate / 2);
+    Open(pcm);
+    Choose(kPlay);
+    ServeFor(stage.app, 200ms);
+    Choose(kPlay);
+    ServeFor(stage.app, 800ms);
+    ASSERT_TRUE(capture.Finish());
+    const auto runs = capture.Runs();
+    ASSERT_FALSE(runs.empty());
+    const std::size_t frames = pcm.size() / 4;
+    const std::size_t end = runs.back().second;
+    std::size_t sounding = 0;
+    for (const auto& [first, stop] : runs) {
+        sounding += stop - first;
+    }
+    EXPECT_GT(sounding, frames + frames / 5) << "the first play, cut short, then a whole one";
+    ASSERT_GE(end, frames);
+    EXPECT_TRUE(SoundsAt(capture, end - frames, pcm, kFullLevel)) << "the second play is whole";
+}
+
+TEST_F(SoundPlay, AVolumeSetAppliesFromTheNextPlay)
+{
+    const auto pcm = Pattern(kRate / 2);
+    Open(pcm);
+    Choose(kPlay);
+    ServeFor(stage.app, 100ms);
+    SetAttrs(clip, MUIA_Sound_Volume, 50, TAG_DONE);
+    ServeFor(stage.app, 700ms);
+    Choose(kPlay);
+    ServeFor(stage.app, 800ms);
+    ASSERT_TRUE(capture.Finish());
+    const auto runs = capture.Runs();
+    ASSERT_EQ(runs.size(), 2U);
+    EXPECT_TRUE(SoundsAt(capture, runs[0].first, pcm, kFullLevel)) << "the running play keeps 100";
+    EXPECT_TRUE(SoundsAt(capture, runs[1].first, pcm, kHalfLevel));
+}
+
+TEST_F(SoundPlay, AClipSoundsAtItsOwnRateAndChannels)
+{
+    constexpr ULONG kClipRate = 22050;
+    constexpr double kTone = 441.0;
+    const auto pcm = soundcheck::Tone(kTone, kClipRate, 1, kClipRate / 2);
+    Open(pcm, 1, kClipRate);
+    Choose(kPlay);
+    ServeFor(stage.app, 800ms);
+    ASSERT_TRUE(capture.Finish());
+    soundcheck::Sound sound;
+    sound.rate = kRate;
+    sound.channels = 2;
+    sound.samples = capture.Samples();
+    const auto [first, end] = soundcheck::SoundingSpan(sound);
+    EXPECT_NEAR(double(end - first), kRate / 2.0, kRate * 0.02) << "half a second";
+    for (int channel = 0; channel < 2; ++channel) {
+        const std::size_t margin = (end - first) / 10;
+        EXPECT_NEAR(soundcheck::Frequency(sound.samples.data(), 2, channel, first + margin,
+                                          end - margin, kRate),
+                    kTone, 3.0)
+            << "channel " << channel;
+    }
+}
+
+TEST_F(SoundPlay, RemoveDuringAPlayEndsItAndTakesTheClipOut)
+{
+    const auto pcm = Pattern(3 * kRate);
+    Open(pcm);
+    Choose(kPlay);
+    ServeFor(stage.app, 300ms);
+    Choose(kRemove);
+    ASSERT_EQ(Record(stage.owner).removals.size(), 1U);
+    ServeFor(stage.app, 100ms);
+    ASSERT_TRUE(capture.Finish());
+    const auto runs = capture.Runs();
+    ASSERT_EQ(runs.size(), 1U);
+    EXPECT_LT(runs[0].second - runs[0].first, pcm.size() / 4 / 2);
+}
+
+} // namespace
