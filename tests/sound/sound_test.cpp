@@ -158,7 +158,6 @@ TEST_F(SoundStage, AClickSelectsOneClipAndTellsTheOwnerItsPlaceInTheLane)
     constexpr std::uint32_t kWhite = 0xFFFFFF;
     // Blended at 204/255 over the fill: white over red, white over black.
     constexpr std::uint32_t kSelected = 0xFFCCCC;
-    constexpr std::uint32_t kHovered = 0xCCCCCC;
     auto near = [](std::uint32_t got, std::uint32_t want) {
         return std::abs(Red(got) - Red(want)) <= 2 && std::abs(Green(got) - Green(want)) <= 2 &&
                std::abs(Blue(got) - Blue(want)) <= 2;
@@ -191,8 +190,9 @@ TEST_F(SoundStage, ThePointerLightsTheClipItRestsOn)
     Object* clip = stage.clips[0][1];
     MuiTestMouseMove(stage.window, CentreX(clip), CentreY(clip));
     MuiTestProcess(stage.app);
-    const std::uint32_t lit = CornerOf(clip);
+    const std::uint32_t lit = CornerOf(clip); // white at 204/255 over black
     EXPECT_NEAR(Red(lit), 0xCC, 2);
+    EXPECT_NEAR(Green(lit), 0xCC, 2);
     EXPECT_NEAR(Blue(lit), 0xCC, 2);
     MuiTestMouseMove(stage.window, CentreX(stage.room), CentreY(stage.room));
     MuiTestProcess(stage.app);
