@@ -46,9 +46,9 @@ void ServeInputHandlers(ApplicationData* data, ULONG arrived, const std::shared_
             continue;
         }
         if ((node->ihn_Signals & arrived) != 0) {
-            // Only the method goes; the zeros behind it keep a class that reads more safe.
-            IPTR message[8] = {node->ihn_Method};
-            DoMethodA(node->ihn_Object, reinterpret_cast<Msg>(message));
+            const IPTR method = node->ihn_Method;
+            std::vector<IPTR> message = PaddedMessage(&method, 1);
+            DoMethodA(node->ihn_Object, reinterpret_cast<Msg>(message.data()));
         }
     }
 }
@@ -260,10 +260,7 @@ IPTR ApplicationPushMethod(ApplicationData* data, MUIP_Application_PushMethod* m
     }
     PushedMethod method;
     method.dest = msg->dest;
-    const IPTR* words = reinterpret_cast<IPTR*>(msg + 1);
-    method.message.assign(words, words + count);
-    // Methods read the words their message declares; a short one is padded with 0.
-    method.message.resize(count + 8, 0);
+    method.message = PaddedMessage(reinterpret_cast<IPTR*>(msg + 1), count);
     {
         std::lock_guard guard(data->pushLock);
         data->pushed.push_back(std::move(method));

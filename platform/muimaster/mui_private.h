@@ -105,6 +105,14 @@ struct NotifyData {
 NotifyData* NotifyOf(Object* obj); // NULL for an object that is no MUI object
 std::shared_ptr<bool> AliveToken(Object* obj);
 bool HasNotifyOn(Object* obj, IPTR attr);
+// A message that the layer builds and sends (a notification's action, a pushed method,
+// an input handler's method) is followed by this many zero words: methods read the
+// words their message declares, and a class that declares more than the sender gave
+// reads zeros instead of whatever lies behind.
+constexpr std::size_t kMessagePadding = 8;
+// `count` words copied into a message ready for DoMethodA, padded as above.
+std::vector<IPTR> PaddedMessage(const IPTR* words, std::size_t count);
+
 // Takes the methods pushed to `dest` out of every application's queue: a disposed
 // object is not called afterwards.
 void ForgetPushedMethods(Object* dest);

@@ -1,6 +1,7 @@
 // Notify.mui: the root of every MUI class: notifications, user data, the parent link.
 #include "mui_private.h"
 
+#include <algorithm>
 #include <new>
 #include <utility/utility.h>
 
@@ -10,8 +11,6 @@ namespace {
 
 // More words than this in one notification's action are not taken.
 constexpr IPTR kMaxFollowParams = 64;
-// Methods read the words their message declares; a short action is padded with 0.
-constexpr std::size_t kMessagePadding = 8;
 
 Object* ResolveTarget(Object* obj, IPTR dest)
 {
@@ -35,15 +34,14 @@ void FireOne(Object* obj, NotifyNode& node, IPTR value)
     if (dest == nullptr) {
         return;
     }
-    std::vector<IPTR> message = node.message;
-    for (IPTR& word : message) {
-        if (word == MUIV_TriggerValue) {
-            word = value;
-        } else if (word == MUIV_NotTriggerValue) {
-            word = value == 0 ? 1 : 0;
+    std::vector<IPTR> message = PaddedMessage(node.message.data(), node.message.size());
+    for (std::size_t i = 0; i < node.message.size(); ++i) {
+        if (message[i] == MUIV_TriggerValue) {
+            message[i] = value;
+        } else if (message[i] == MUIV_NotTriggerValue) {
+            message[i] = value == 0 ? 1 : 0;
         }
     }
-    message.resize(message.size() + kMessagePadding, 0);
     node.active = true;
     DoMethodA(dest, reinterpret_cast<Msg>(message.data()));
     node.active = false;
@@ -186,6 +184,13 @@ IPTR MultiSet(MUIP_Set* msg)
 }
 
 } // namespace
+
+std::vector<IPTR> PaddedMessage(const IPTR* words, std::size_t count)
+{
+    std::vector<IPTR> message(count + kMessagePadding, 0);
+    std::copy(words, words + count, message.begin());
+    return message;
+}
 
 IPTR NotifyDispatcher(Class* cl, Object* obj, Msg msg)
 {

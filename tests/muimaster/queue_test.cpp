@@ -68,6 +68,27 @@ TEST_F(Queues, APushArgumentIsCopiedAtThePush)
     EXPECT_EQ(DoMethod(test.app, MUIM_Application_PushMethod, recorder, 65), 0U) << "too long";
 }
 
+bool ArgumentsAreZero(const RecordedCall& call)
+{
+    return call.first == 0 && call.second == 0 && call.third == 0;
+}
+
+// A class that reads more words than its sender gave reads zeros, whichever way the
+// message came (the input handler's way is checked with its timer below).
+TEST_F(Queues, AShortMessageIsFollowedByZeros)
+{
+    Object* source = MUI_NewObject(MUIC_Notify, TAG_DONE);
+    ASSERT_NE(source, nullptr);
+    DoMethod(source, MUIM_Notify, MUIA_UserData, MUIV_EveryTime, recorder, 1, MUIM_Recorder_Call);
+    SetAttrs(source, MUIA_UserData, 5, TAG_DONE);
+    DoMethod(test.app, MUIM_Application_PushMethod, recorder, 1, MUIM_Recorder_Call);
+    MuiTestProcess(test.app);
+    ASSERT_EQ(Calls(recorder).size(), 2U);
+    EXPECT_TRUE(ArgumentsAreZero(Calls(recorder)[0])) << "notification";
+    EXPECT_TRUE(ArgumentsAreZero(Calls(recorder)[1])) << "pushed method";
+    MUI_DisposeObject(source);
+}
+
 // Calls of MUIM_Recorder_Call that reached an object of the counted class.
 int g_countedCalls = 0;
 
@@ -167,6 +188,7 @@ TEST_F(Queues, AnInputHandlerRunsWhenItsTimerSignalArrives)
     RunLoopUntil(test.app, [&] { return !Calls(recorder).empty(); });
     ASSERT_EQ(Calls(recorder).size(), 1U);
     EXPECT_EQ(Calls(recorder)[0].task, FindTask(nullptr));
+    EXPECT_TRUE(ArgumentsAreZero(Calls(recorder)[0]));
     EXPECT_NE(GetMsg(timer.port), nullptr) << "the request was replied";
 
     // A signal that came before the handler was added still fires it at once.
