@@ -42,7 +42,7 @@ endfunction()
 function(harmorel_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;ENV" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE harmorel_platform ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE harmorel_platform harmorel_muitest ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   # The environment comes through env(1) in front of the test: a list given to the
   # discovered tests' ENVIRONMENT property would be split into separate arguments.
   # A test's own ENV entries come last, so they win over the defaults.

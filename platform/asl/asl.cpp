@@ -1,11 +1,10 @@
-// The file requester's entry points: the record, its tags, and the way AslRequest
-// goes (a test's answer, else the dialog).
+// The file requester's entry points: the record, its tags, and AslRequest, which asks
+// the answerer chosen at start (the dialog).
 #include "asl_private.h"
 
 #include <dos/dos.h>
 #include <exec/exec.h>
 #include <muimaster/mui_private.h>
-#include <muimaster/muitest.h>
 #include <new>
 #include <utility/utility.h>
 
@@ -13,8 +12,6 @@ namespace asl {
 
 namespace {
 
-// The kind of requester answers in the MUI layer's test interface.
-constexpr CONST_STRPTR kTestAnswerKind = "file";
 // Large enough for every pattern a name filter can express for a user.
 constexpr ULONG kNameFilterSize = 512;
 
@@ -73,28 +70,7 @@ void PointAtStrings(FileRequesterRecord& record)
     record.pub.fr_Pattern = record.pattern.data();
 }
 
-// What a test reads of a requester it answers, one "name=value" line each.
-std::string Describe(const Settings& settings)
-{
-    return "Title=" + settings.title + "\nPositive=" + settings.positiveText +
-           "\nNegative=" + settings.negativeText + "\nDrawer=" + settings.initialDrawer +
-           "\nFile=" + settings.initialFile + "\nPattern=" + settings.pattern +
-           "\nFilter=" + settings.nameFilter + "\nSaveMode=" + (settings.saveMode ? "1" : "0") +
-           "\nDoPatterns=" + (settings.doPatterns ? "1" : "0");
-}
-
-// A test's answer when one is queued, else the dialog.
-std::optional<Choice> Ask(const Settings& settings)
-{
-    MuiTestAnswer answer;
-    if (MuiTestTakeAnswer(kTestAnswerKind, Describe(settings).c_str(), &answer)) {
-        if (answer.result == 0) {
-            return std::nullopt;
-        }
-        return SplitPath(answer.text);
-    }
-    return RunFileDialog(settings);
-}
+FileAnswerer g_answerer = RunFileDialog;
 
 bool AslAvailable()
 {
@@ -107,6 +83,13 @@ bool AslAvailable()
 }
 
 } // namespace
+
+FileAnswerer SetFileAnswerer(FileAnswerer answerer)
+{
+    const FileAnswerer previous = g_answerer;
+    g_answerer = answerer != nullptr ? answerer : RunFileDialog;
+    return previous;
+}
 
 Choice SplitPath(CONST_STRPTR path)
 {
@@ -155,7 +138,7 @@ BOOL AslRequest(APTR requester, TagItem* tags)
     try {
         ApplyTags(*record, tags);
         PointAtStrings(*record);
-        const std::optional<Choice> choice = Ask(record->settings);
+        const std::optional<Choice> choice = g_answerer(record->settings);
         if (!choice) {
             return FALSE;
         }

@@ -41,4 +41,10 @@ Choice SplitPath(CONST_STRPTR path);
 // Shows the dialog and waits for the user; no value after Cancel. Main task only.
 std::optional<Choice> RunFileDialog(const Settings& settings);
 
+// Who answers AslRequest: a user, in the dialog above, unless the program chose
+// another answerer when it started (the test interface, which only tests link,
+// chooses its scripted answers). Gives back the answerer it replaces.
+using FileAnswerer = std::optional<Choice> (*)(const Settings& settings);
+FileAnswerer SetFileAnswerer(FileAnswerer answerer);
+
 } // namespace asl

@@ -1,5 +1,5 @@
-// The test interface: input synthesized through Qt, requester answers, texts and
-// pictures.
+// The test interface: input synthesized through Qt, texts and pictures (the
+// requesters' answers are in muitest_answers.cpp).
 #include "muitest.h"
 
 #include "application_private.h"
@@ -14,8 +14,6 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QUrl>
-#include <deque>
-#include <map>
 
 using namespace mui;
 
@@ -102,17 +100,6 @@ BOOL TriggerAction(QMenu* menu, Object* item)
         }
     }
     return FALSE;
-}
-
-struct Requesters {
-    std::map<std::string, std::deque<MuiTestAnswer>> answers;
-    std::map<std::string, std::vector<std::string>> shown;
-};
-
-Requesters& TheRequesters()
-{
-    static Requesters requesters;
-    return requesters;
 }
 
 } // namespace
@@ -297,48 +284,4 @@ BOOL MuiTestSaveWindowPng(Object* window, CONST_STRPTR path)
         return FALSE;
     }
     return top->grab().save(QString::fromUtf8(path), "PNG") ? TRUE : FALSE;
-}
-
-void MuiTestQueueAnswer(CONST_STRPTR kind, LONG result, CONST_STRPTR text)
-{
-    MuiTestAnswer answer;
-    answer.result = result;
-    CopyText(text, answer.text, sizeof(answer.text));
-    TheRequesters().answers[kind != nullptr ? kind : ""].push_back(answer);
-}
-
-BOOL MuiTestTakeAnswer(CONST_STRPTR kind, CONST_STRPTR shown, MuiTestAnswer* answer)
-{
-    const std::string key = kind != nullptr ? kind : "";
-    Requesters& requesters = TheRequesters();
-    requesters.shown[key].push_back(shown != nullptr ? shown : "");
-    auto& queue = requesters.answers[key];
-    if (queue.empty()) {
-        return FALSE;
-    }
-    if (answer != nullptr) {
-        *answer = queue.front();
-    }
-    queue.pop_front();
-    return TRUE;
-}
-
-ULONG MuiTestShownCount(CONST_STRPTR kind)
-{
-    auto found = TheRequesters().shown.find(kind != nullptr ? kind : "");
-    return found != TheRequesters().shown.end() ? static_cast<ULONG>(found->second.size()) : 0;
-}
-
-BOOL MuiTestLastShown(CONST_STRPTR kind, STRPTR buffer, ULONG size)
-{
-    auto found = TheRequesters().shown.find(kind != nullptr ? kind : "");
-    if (found == TheRequesters().shown.end() || found->second.empty()) {
-        return FALSE;
-    }
-    return CopyText(found->second.back().c_str(), buffer, size);
-}
-
-void MuiTestResetAnswers()
-{
-    TheRequesters() = Requesters();
 }

@@ -41,18 +41,18 @@ BOOL MuiTestBusyPointer(Object* window);
 // Renders an open window as a PNG file.
 BOOL MuiTestSaveWindowPng(Object* window, CONST_STRPTR path);
 
-// Answers for requesters. A test queues answers per kind ("request" for MUI_Request,
-// "file" for the file requester); a requester asks MuiTestTakeAnswer first and, when
-// an answer is queued, shows nothing and uses it. What each requester would have
-// shown is recorded for the test to read.
+// Answers for requesters. A program linked with the test interface answers every
+// requester from the answers a test queues per kind ("request" for MUI_Request, "file"
+// for the file requester), and records what each would have shown for the test to
+// read; a requester with no answer queued is shown to the user as usual.
 struct MuiTestAnswer {
     LONG result = 0;      // the button (MUI_Request) or 1 chosen / 0 cancelled (file)
     char text[1024] = {}; // the chosen path (file)
 };
 void MuiTestQueueAnswer(CONST_STRPTR kind, LONG result, CONST_STRPTR text);
-// The requester's side: records `shown` and takes the next answer of `kind`.
-BOOL MuiTestTakeAnswer(CONST_STRPTR kind, CONST_STRPTR shown, MuiTestAnswer* answer);
-// How many requesters of `kind` were shown, and the text of the last one.
+// How many requesters of `kind` were shown, and the text of the last one (a file
+// requester's as "name=value" lines: Title, Positive, Negative, Drawer, File, Pattern,
+// Filter, SaveMode, DoPatterns).
 ULONG MuiTestShownCount(CONST_STRPTR kind);
 BOOL MuiTestLastShown(CONST_STRPTR kind, STRPTR buffer, ULONG size);
 // Forgets queued answers and what was shown.

@@ -1,6 +1,7 @@
 // MUI_Request: a modal message box with a row of buttons. The buttons are given as
 // one text, separated by "|" ("*" before a text makes it the default button); the
 // leftmost answers 1, the next 2, and the rightmost 0, as does closing the box.
+#include "../requesters.h"
 #include "../window_private.h"
 #include "gadgets_private.h"
 
@@ -11,14 +12,11 @@
 #include <QVBoxLayout>
 #include <cstdarg>
 #include <cstdio>
-#include <muimaster/muitest.h>
 
 namespace mui {
 
 namespace {
 
-// The kind of requester answers in the test interface.
-constexpr CONST_STRPTR kTestAnswerKind = "request";
 // A text longer than this is cut.
 constexpr int kMaxText = 64 * 1024;
 
@@ -74,15 +72,14 @@ std::string TitleOf(Object* app, CONST_STRPTR title)
     return std::string();
 }
 
-LONG RunDialog(Object* window, const std::string& title, const std::string& text,
-               const std::vector<Gadget>& gadgets)
+LONG RunDialog(Object* window, const RequestText& request)
 {
     WindowData* parent = WindowOf(window);
     QDialog dialog(parent != nullptr && parent->open ? parent->widget : nullptr);
-    dialog.setWindowTitle(QtText(title));
+    dialog.setWindowTitle(QtText(request.title));
     dialog.setModal(true);
     auto* layout = new QVBoxLayout(&dialog);
-    auto* label = new QLabel(QtText(text));
+    auto* label = new QLabel(QtText(request.text));
     // The text may carry file names and other outside words: never read it as markup.
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignCenter);
@@ -90,6 +87,7 @@ LONG RunDialog(Object* window, const std::string& title, const std::string& text
     layout->addWidget(label);
     auto* row = new QHBoxLayout;
     layout->addLayout(row);
+    const std::vector<Gadget> gadgets = SplitGadgets(request.gadgets);
     const auto count = static_cast<LONG>(gadgets.size());
     for (LONG i = 0; i < count; ++i) {
         auto* button = new QPushButton(QtText(gadgets[i].text));
@@ -102,7 +100,16 @@ LONG RunDialog(Object* window, const std::string& title, const std::string& text
     return dialog.exec();
 }
 
+RequestAnswerer g_answerer = RunDialog;
+
 } // namespace
+
+RequestAnswerer SetRequestAnswerer(RequestAnswerer answerer)
+{
+    const RequestAnswerer previous = g_answerer;
+    g_answerer = answerer != nullptr ? answerer : RunDialog;
+    return previous;
+}
 
 } // namespace mui
 
@@ -115,13 +122,12 @@ LONG MUI_Request(Object* app, Object* window, LONG flags, CONST_STRPTR title, CO
     if (!InMainTask() || gadgets == nullptr || gadgets[0] == '\0' || format == nullptr) {
         return 0;
     }
+    RequestText request;
     va_list args;
     va_start(args, format);
-    const std::string text = Format(format, args);
+    request.text = Format(format, args);
     va_end(args);
-    MuiTestAnswer answer;
-    if (MuiTestTakeAnswer(kTestAnswerKind, text.c_str(), &answer)) {
-        return answer.result;
-    }
-    return RunDialog(window, TitleOf(app, title), text, SplitGadgets(gadgets));
+    request.title = TitleOf(app, title);
+    request.gadgets = gadgets;
+    return g_answerer(window, request);
 }
