@@ -17,6 +17,9 @@ namespace {
 constexpr LONG kDefaultVolume = 100;
 constexpr ULONG kNoStopDelay = 0xFFFFFFFF;
 constexpr CONST_STRPTR kStreamError = "Stream - Fehler: %s\n";
+// Pushed by a play body to its player, run in the main task: (play number) switches
+// the load's lamp off unless a later play has started.
+constexpr IPTR MUIM_Player_PlaybackEnded = 0xFF96;
 
 PlayerData* Data(Class* cl, Object* obj)
 {
@@ -41,6 +44,7 @@ void DropSource(PlayerSource* source)
     }
     DisposeObject(source->filter);
     DisposeObject(source->stream);
+    SharedPcmRelease(source->shared);
     delete source;
 }
 
@@ -86,6 +90,8 @@ PlayerSource* MakeSource(PlayerData* data, const PlayerLoadMsg* load)
         delete source;
         return nullptr;
     }
+    source->shared = data->shared;
+    SharedPcmHold(source->shared);
     return source;
 }
 
@@ -93,7 +99,6 @@ PlayerSource* MakeSource(PlayerData* data, const PlayerLoadMsg* load)
 
 void Init(Class* cl, Object* obj, PlayerData* data)
 {
-    new (&data->lock) std::mutex;
     data->lamp = nullptr;
     data->volume = kDefaultVolume;
     data->stopDelay = kNoStopDelay;
@@ -110,7 +115,8 @@ void InitTag(PlayerData* data, const TagItem* tag)
 void ReleaseSource(Class* cl, Object* obj, PlayerData* data)
 {
     DropOwnSource(data);
-    data->lock.~mutex();
+    SharedPcmRelease(data->shared);
+    data->shared = nullptr;
 }
 
 constexpr ClassParts<PlayerData> kParts = {.pool = &PlayerData::pool,
@@ -135,8 +141,14 @@ IPTR Set(Class* cl, Object* obj, Msg msg)
 {
     TagItem* walk = reinterpret_cast<opSet*>(msg)->ops_AttrList;
     while (TagItem* tag = NextTagItem(&walk)) {
+        PlayerData* data = Data(cl, obj);
         if (tag->ti_Tag == MUIA_Player_Volume) {
-            Data(cl, obj)->volume = static_cast<LONG>(tag->ti_Data);
+            data->volume = static_cast<LONG>(tag->ti_Data);
+        } else if (tag->ti_Tag == MUIA_Player_Shared) {
+            auto* shared = reinterpret_cast<SharedPcm*>(tag->ti_Data);
+            SharedPcmHold(shared);
+            SharedPcmRelease(data->shared);
+            data->shared = shared;
         }
     }
     return DoSuperMethodA(cl, obj, msg);
@@ -145,6 +157,16 @@ IPTR Set(Class* cl, Object* obj, Msg msg)
 IPTR Setup(Class* cl, Object* obj, Msg msg)
 {
     return DoSuperMethodA(cl, obj, msg) ? TRUE : FALSE;
+}
+
+// The application, as the play body will reach it; main task only. A player that is
+// not (yet) in an application's tree keeps the one it knew.
+void NoteApplication(Object* obj, PlayerData* data)
+{
+    if (Object* app = _app(obj)) {
+        std::lock_guard guard(data->lock);
+        data->app = app;
+    }
 }
 
 IPTR Load(Class* cl, Object* obj, Msg msg)
@@ -158,8 +180,12 @@ IPTR Load(Class* cl, Object* obj, Msg msg)
         std::lock_guard guard(data->lock);
         data->lamp = load->Lamp;
     }
+    NoteApplication(obj, data);
     DropOwnSource(data);
     PlayerSource* source = MakeSource(data, load);
+    // The shared buffer went with this load; the next one names its own.
+    SharedPcmRelease(data->shared);
+    data->shared = nullptr;
     if (source != nullptr) {
         data->stream = source->stream;
         data->filter = source->filter;
@@ -169,16 +195,54 @@ IPTR Load(Class* cl, Object* obj, Msg msg)
     return DoSuperMethodA(cl, obj, msg);
 }
 
-// The lamp is the main task's: it is switched off there, through the application.
-void SwitchLampOff(Object* obj, PlayerData* data)
+// A play while the last one still runs ends that one and starts again from the first
+// byte: the drum pads and the piano hit the same voice again, and a play right after
+// a stop must not be lost to a body that has not quite ended.
+IPTR Play(Class* cl, Object* obj, Msg msg)
 {
+    PlayerData* data = Data(cl, obj);
+    NoteApplication(obj, data);
+    data->plays.fetch_add(1);
+    if (data->process != nullptr && !DoMethod(data->process, MUIM_Process_Launch)) {
+        // The body that ran may have taken this play's number: the new one gets the
+        // next, so the old body's end does not switch the lamp off under it.
+        DoMethod(data->process, MUIM_Process_Kill, 0);
+        data->plays.fetch_add(1);
+        DoMethod(data->process, MUIM_Process_Launch);
+    }
+    return DoSuperMethodA(cl, obj, msg);
+}
+
+// In the main task, at the end of a playback: the lamp goes off, unless a later play
+// has started; that one switches it off when it ends.
+IPTR PlaybackEnded(Class* cl, Object* obj, Msg msg)
+{
+    PlayerData* data = Data(cl, obj);
+    const auto play = static_cast<ULONG>(reinterpret_cast<IPTR*>(msg)[1]);
     Object* lamp;
     {
         std::lock_guard guard(data->lock);
         lamp = data->lamp;
     }
+    if (lamp != nullptr && play == data->plays.load()) {
+        SetAttrs(lamp, MUIA_Lamp_State, 0, TAG_DONE);
+    }
+    return 0;
+}
+
+// The lamp is the main task's: the end is told there, through the application the
+// player knew at its load or play.
+void TellPlaybackEnded(Object* obj, PlayerData* data, ULONG play)
+{
+    Object* app;
+    Object* lamp;
+    {
+        std::lock_guard guard(data->lock);
+        app = data->app;
+        lamp = data->lamp;
+    }
     if (lamp != nullptr) {
-        DoMethod(_app(obj), MUIM_Application_PushMethod, lamp, 3, MUIM_Set, MUIA_Lamp_State, 0);
+        DoMethod(app, MUIM_Application_PushMethod, obj, 2, MUIM_Player_PlaybackEnded, play);
     }
 }
 
@@ -188,6 +252,7 @@ void SwitchLampOff(Object* obj, PlayerData* data)
 IPTR PlayBody(Class* cl, Object* obj, Msg msg)
 {
     PlayerData* data = Data(cl, obj);
+    const ULONG play = data->plays.load();
     LONG error = 0;
     Object* output = NewObject(nullptr, kAudioOutputClass, RGA_ErrorSlot, &error, TAG_DONE);
     PlayerSource* source = TakeSource(data);
@@ -203,7 +268,7 @@ IPTR PlayBody(Class* cl, Object* obj, Msg msg)
         KPrintF(kStreamError, ReggaeErrorText(error));
     }
     DropSource(source);
-    SwitchLampOff(obj, data);
+    TellPlaybackEnded(obj, data, play);
     return 0;
 }
 
@@ -229,7 +294,9 @@ IPTR Dispatcher(Class* cl, Object* obj, Msg msg)
     case MUIM_Player_Load:
         return Load(cl, obj, msg);
     case MUIM_Player_Play:
-        return PlayProcess<&PlayerData::process>(cl, obj, msg);
+        return Play(cl, obj, msg);
+    case MUIM_Player_PlaybackEnded:
+        return PlaybackEnded(cl, obj, msg);
     case MUIM_Player_Stop:
         return StopProcess<&PlayerData::process>(cl, obj, msg);
     case MUIM_Process_Process:

@@ -12,10 +12,17 @@ constexpr CONST_STRPTR MUIC_Player = "player.mcc";
 constexpr Tag MUIA_Player_StopDelay = 0xFF8A; // I.. ULONG: microseconds; default 0xFFFFFFFF
 constexpr Tag MUIA_Player_Volume = 0xFF8B;    // .S. LONG: percent 0..100, default 100; applies
                                               //     from the next load
+// .S. SharedPcm* (common/sharedpcm.h) that the next load's buffer lies in, or NULL. The
+// player holds it while that load is current and while a playback of it runs, and
+// lets go after: the owner may release its own hold as soon as it has loaded its
+// players, and the buffer is freed once no player reads it. Like the volume, it
+// applies to the next load only.
+constexpr Tag MUIA_Player_Shared = 0xFF8C;
 
 // Methods.
 constexpr IPTR MUIM_Player_Load = 0x10004; // PlayerLoadMsg: the source to play from now on
-constexpr IPTR MUIM_Player_Play = 0xFF94;  // no arguments: one playback from the first byte
+constexpr IPTR MUIM_Player_Play = 0xFF94;  // no arguments: one playback from the first byte;
+                                           // a playback that still runs starts again
 constexpr IPTR MUIM_Player_Stop = 0xFF95;  // no arguments: ends a running playback
 
 // The buffer is interleaved signed big-endian PCM; the player reads it in place, so

@@ -3,6 +3,7 @@
 #include "sound_check.h"
 
 #include <cmath>
+#include <common/sharedpcm.h>
 #include <reggae/reggae.h>
 
 namespace {
@@ -197,6 +198,93 @@ TEST_F(Player, ALoadDuringAPlayLeavesThatPlaybackItsWholeSource)
     EXPECT_TRUE(SoundsAt(capture, runs[0].first, first, kFullLevel));
     EXPECT_EQ(runs[1].second - runs[1].first, second.size() / 4) << "then the second";
     EXPECT_TRUE(SoundsAt(capture, runs[1].first, second, kFullLevel));
+}
+
+// A play while the player still plays ends that playback and sounds the buffer again
+// from its first byte; so does a play right after a stop, before the stopped body
+// has ended. The lamp goes off once, at the end of the last playback.
+TEST_F(Player, APlayWhilePlayingStartsAgainFromTheStart)
+{
+    const auto pcm = Pattern(kRate / 2);
+    const std::size_t frames = pcm.size() / 4;
+    for (bool stopFirst : {false, true}) {
+        SCOPED_TRACE(stopFirst ? "play right after a stop" : "play while playing");
+        Capture local;
+        Make(1);
+        Object* player = rig.players[0];
+        Load(player, pcm, kRate, 2, rig.lamp);
+        DoMethod(player, MUIM_Player_Play);
+        ServeFor(rig.app, 150ms);
+        if (stopFirst) {
+            DoMethod(player, MUIM_Player_Stop);
+        }
+        DoMethod(player, MUIM_Player_Play);
+        ServeFor(rig.app, 100ms);
+        EXPECT_TRUE(rig.watch->sets.empty()) << "the lamp stays on while it plays again";
+        ASSERT_TRUE(LampSetsReach(1));
+        ServeFor(rig.app, 100ms);
+        EXPECT_EQ(rig.watch->sets.size(), 1U);
+        ExpectLampOffInMainTask();
+
+        ASSERT_TRUE(local.Finish());
+        const auto runs = local.Runs();
+        ASSERT_FALSE(runs.empty());
+        const std::size_t end = runs.back().second;
+        const std::size_t sounded = end - runs.front().first;
+        EXPECT_GT(sounded, frames + kRate / 20) << "the first playback sounded before";
+        EXPECT_LT(sounded, 2 * frames) << "the first playback did not play on";
+        ASSERT_GE(end, frames);
+        EXPECT_TRUE(SoundsAt(local, end - frames, pcm, kFullLevel)) << "the whole buffer again";
+        MUI_DisposeObject(rig.app);
+        rig.app = nullptr;
+    }
+}
+
+// The play body reaches the application it knew at the load: a player taken out of
+// the tree while it plays still switches the lamp off, in the main task.
+TEST_F(Player, TheBodyReachesTheApplicationItKnewAtTheLoad)
+{
+    Make(1);
+    Object* player = rig.players[0];
+    Load(player, Pattern(kRate / 5), kRate, 2, rig.lamp);
+    DoMethod(player, MUIM_Player_Play);
+    DoMethod(rig.group, OM_REMMEMBER, player);
+    EXPECT_TRUE(LampSetsReach(1));
+    ExpectLampOffInMainTask();
+    MUI_DisposeObject(player);
+}
+
+// A buffer shared with the players is held by the load that names it and by each
+// playback of it; it is let go of once it is replaced and no playback reads it.
+TEST_F(Player, ASharedBufferIsHeldWhileLoadedOrPlayed)
+{
+    Make(2);
+    const auto pattern = Pattern(kRate / 2);
+    SharedPcm* shared = SharedPcmNew(ULONG(pattern.size()));
+    ASSERT_NE(shared, nullptr);
+    std::copy(pattern.begin(), pattern.end(), shared->data);
+    for (Object* player : rig.players) {
+        SetAttrs(player, MUIA_Player_Shared, shared, TAG_DONE);
+        DoMethod(player, MUIM_Player_Load, shared->data, shared->length, kRate, 2, 16, rig.lamp);
+    }
+    EXPECT_EQ(shared->holders.load(), 3U) << "the owner and the two loads";
+    DoMethod(rig.players[0], MUIM_Player_Play);
+    ServeFor(rig.app, 100ms);
+    EXPECT_EQ(shared->holders.load(), 3U) << "the playback holds its load's";
+    // Replaced in both players while the first still plays it.
+    const auto other = Pattern(kRate / 10);
+    for (Object* player : rig.players) {
+        Load(player, other, kRate, 2, rig.lamp);
+    }
+    EXPECT_EQ(shared->holders.load(), 2U) << "the owner and the playback";
+    ASSERT_TRUE(LampSetsReach(1));
+    EXPECT_EQ(shared->holders.load(), 1U) << "the owner only";
+    SharedPcmRelease(shared);
+
+    ASSERT_TRUE(capture.Finish());
+    const auto runs = capture.Runs();
+    ASSERT_EQ(runs.size(), 1U);
+    EXPECT_TRUE(SoundsAt(capture, runs[0].first, pattern, kFullLevel)) << "played whole";
 }
 
 TEST_F(Player, DisposalDuringAPlayEndsThePlaybackFirst)
