@@ -199,6 +199,28 @@ TEST_F(SoundStage, ThePointerLightsTheClipItRestsOn)
     EXPECT_EQ(CornerOf(clip), 0xFFFFFFU);
 }
 
+TEST_F(SoundStage, AClipAddedToAnOpenWindowTakesClicksAndItsMenu)
+{
+    OwnerRecord& record = Record(stage.owner);
+    Object* lane = stage.lanes[1];
+    ClipSpec spec;
+    spec.pcm = &pcm;
+    spec.owner = stage.owner;
+    spec.lane = lane;
+    Object* added = NewClip(spec);
+    ASSERT_NE(added, nullptr);
+    ASSERT_TRUE(DoMethod(lane, MUIM_Group_InitChange));
+    DoMethod(lane, OM_ADDMEMBER, added);
+    DoMethod(lane, MUIM_Group_ExitChange);
+    MuiTestProcess(stage.app);
+    ClickAt(stage.app, stage.window, CentreX(added), CentreY(added));
+    EXPECT_EQ(record.selected, std::vector<LONG>{3});
+    ASSERT_TRUE(MuiTestChooseContextMenu(added, 3));
+    MuiTestProcess(stage.app);
+    ASSERT_EQ(record.removals.size(), 1U);
+    EXPECT_EQ(record.removals[0].first, added);
+}
+
 TEST_F(SoundStage, RemoveReachesTheOwnerWhichTakesTheClipOut)
 {
     OwnerRecord& record = Record(stage.owner);
