@@ -1,5 +1,6 @@
 // The clip view through MUI: what it copies and answers, its bubble help, its
 // context menu, and how the pointer selects and lights it.
+#include "sound_check.h"
 #include "sound_rig.h"
 
 #include <cstring>
@@ -120,7 +121,8 @@ class SoundStage : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        pcm = Ramp(2 * 4410);
+        // Two and a half slow waves a tile, so the saved picture shows a waveform.
+        pcm = soundcheck::Tone(12.5, 44100, 2, 8820, 0.9);
         stage = OpenStage(pcm, 2, 3);
         ASSERT_NE(stage.app, nullptr);
     }
