@@ -4,6 +4,7 @@
 
 #include "application_private.h"
 #include "mui_qt.h"
+#include "window_places.h"
 #include "window_private.h"
 
 #include <QApplication>
@@ -89,6 +90,13 @@ BOOL ButtonAtObject(Object* obj, UWORD code)
     }
     const QPoint pos = Centre(obj);
     return MuiTestMouseButton(window, pos.x(), pos.y(), code);
+}
+
+QRect g_screenArea;
+
+QRect MadeUpScreenArea(const QRect&)
+{
+    return g_screenArea;
 }
 
 BOOL TriggerAction(QMenu* menu, Object* item)
@@ -284,4 +292,14 @@ BOOL MuiTestSaveWindowPng(Object* window, CONST_STRPTR path)
         return FALSE;
     }
     return top->grab().save(QString::fromUtf8(path), "PNG") ? TRUE : FALSE;
+}
+
+void MuiTestSetScreenSize(LONG width, LONG height)
+{
+    if (width > 0 && height > 0) {
+        g_screenArea = QRect(0, 0, width, height);
+        SetScreenAreaFinder(MadeUpScreenArea);
+    } else {
+        SetScreenAreaFinder(nullptr);
+    }
 }

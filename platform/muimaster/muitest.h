@@ -40,6 +40,9 @@ BOOL MuiTestGetText(Object* obj, STRPTR buffer, ULONG size);
 BOOL MuiTestBusyPointer(Object* window);
 // Renders an open window as a PNG file.
 BOOL MuiTestSaveWindowPng(Object* window, CONST_STRPTR path);
+// Windows open from now on as on a screen of this size at 0, 0, with nothing of it
+// taken by panels; 0 x 0 gives the real screen back.
+void MuiTestSetScreenSize(LONG width, LONG height);
 
 // Answers for requesters. A program linked with the test interface answers every
 // requester from the answers a test queues per kind ("request" for MUI_Request, "file"

@@ -63,7 +63,7 @@ void OpenWindow(Object* obj, WindowData* data)
     }
     QRect place;
     if (FindWindowPlace(obj, data->id, &place)) {
-        data->widget->setGeometry(place);
+        data->widget->setGeometry(FitToScreen(place));
     } else {
         data->widget->adjustSize();
         // Wide enough for every menu title of its bar.
@@ -71,6 +71,7 @@ void OpenWindow(Object* obj, WindowData* data)
         if (!bar->isHidden() && data->widget->width() < bar->sizeHint().width()) {
             data->widget->resize(bar->sizeHint().width(), data->widget->height());
         }
+        data->widget->resize(FitToScreen(data->widget->geometry()).size());
     }
     data->widget->show();
     UpdateWindowCursor(obj);

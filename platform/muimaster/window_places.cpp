@@ -5,6 +5,9 @@
 
 #include "application_private.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+#include <algorithm>
 #include <cstdio>
 #include <dos/dos.h>
 #include <map>
@@ -102,7 +105,38 @@ std::string BaseOf(Object* window)
     return app != nullptr ? app->base : std::string();
 }
 
+QRect ToolkitScreenArea(const QRect& place)
+{
+    QScreen* screen = QGuiApplication::screenAt(place.center());
+    if (screen == nullptr) {
+        screen = QGuiApplication::primaryScreen();
+    }
+    return screen != nullptr ? screen->availableGeometry() : QRect();
+}
+
+ScreenAreaFinder g_screenArea = ToolkitScreenArea;
+
 } // namespace
+
+ScreenAreaFinder SetScreenAreaFinder(ScreenAreaFinder finder)
+{
+    const ScreenAreaFinder previous = g_screenArea;
+    g_screenArea = finder != nullptr ? finder : ToolkitScreenArea;
+    return previous;
+}
+
+QRect FitToScreen(const QRect& place)
+{
+    const QRect area = g_screenArea(place);
+    if (area.isEmpty()) {
+        return place;
+    }
+    const int width = std::clamp(place.width(), 1, area.width());
+    const int height = std::clamp(place.height(), 1, area.height());
+    const int left = std::clamp(place.x(), area.x(), area.x() + area.width() - width);
+    const int top = std::clamp(place.y(), area.y(), area.y() + area.height() - height);
+    return QRect(left, top, width, height);
+}
 
 bool FindWindowPlace(Object* window, ULONG id, QRect* place)
 {

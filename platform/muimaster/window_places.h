@@ -10,4 +10,15 @@ namespace mui {
 bool FindWindowPlace(Object* window, ULONG id, QRect* place);
 void KeepWindowPlace(Object* window, ULONG id, const QRect& place);
 
+// The part of the screen a window at `place` opens on that windows may cover: the
+// toolkit's screen under the place's centre, else its first screen.
+using ScreenAreaFinder = QRect (*)(const QRect& place);
+// Installs another finder (a test's screen of a made-up size); gives back the one it
+// replaces. Main task only.
+ScreenAreaFinder SetScreenAreaFinder(ScreenAreaFinder finder);
+// The place moved and made smaller where needed, so that the whole window is in
+// the screen area it opens on: a place kept on another, larger screen, or off any
+// screen, still opens a window that can be seen.
+QRect FitToScreen(const QRect& place);
+
 } // namespace mui

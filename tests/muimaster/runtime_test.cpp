@@ -200,6 +200,57 @@ TEST(WindowPlaces, AnUnlikelyPlaceInTheFileIsNotTaken)
     MUI_DisposeObject(app);
 }
 
+// A kept place opens the window on the screen it opens on, wholly and at most as large
+// as the screen: one kept on a larger screen, or off it, opens a window a user sees.
+TEST(WindowPlaces, AKeptPlaceIsFittedToTheScreen)
+{
+    PrivateSettingsFolders folders;
+    const std::string path = folders.EnvFile("Muiscreen.windows");
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    struct Case {
+        const char* line;
+        LONG left, top, width, height; // where the window opens on a 1600 x 1200 screen
+    };
+    const Case cases[] = {
+        {"00000001 0 0 20000 20000", 0, 0, 1600, 1200},
+        {"00000002 5000 6000 300 200", 1300, 1000, 300, 200},
+        {"00000003 -4000 -3000 300 200", 0, 0, 300, 200},
+        {"00000004 1500 1100 300 200", 1300, 1000, 300, 200},
+        {"00000005 -100 300 2000 100", 0, 300, 1600, 100},
+        {"00000006 30 40 210 120", 30, 40, 210, 120},
+    };
+    {
+        std::ofstream file(path);
+        for (const Case& c : cases) {
+            file << c.line << "\n";
+        }
+    }
+    constexpr LONG kFrame = 8;
+    MuiTestSetScreenSize(1600, 1200);
+    Object* app = MUI_NewObject(MUIC_Application, MUIA_Application_Base, "Muiscreen", TAG_DONE);
+    ASSERT_NE(app, nullptr);
+    ULONG id = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        Object* window = MUI_NewObject(MUIC_Window, MUIA_Window_ID, ++id, MUIA_Window_RootObject,
+                                       MUI_NewObject(MUIC_Rectangle, TAG_DONE), TAG_DONE);
+        DoMethod(app, OM_ADDMEMBER, window);
+        SetAttrs(window, MUIA_Window_Open, TRUE, TAG_DONE);
+        auto get = [window](ULONG attribute) {
+            IPTR value = 0;
+            GetAttr(attribute, window, &value);
+            return static_cast<LONG>(value);
+        };
+        // The edges are the frame's, which the toolkit draws around the place.
+        EXPECT_NEAR(get(MUIA_Window_LeftEdge), c.left, kFrame);
+        EXPECT_NEAR(get(MUIA_Window_TopEdge), c.top, kFrame);
+        EXPECT_EQ(get(MUIA_Window_Width), c.width);
+        EXPECT_EQ(get(MUIA_Window_Height), c.height);
+    }
+    MUI_DisposeObject(app);
+    MuiTestSetScreenSize(0, 0);
+}
+
 TEST_F(Runtime, ASleepingApplicationTakesNoInput)
 {
     DoMethod(button, MUIM_Notify, MUIA_Pressed, FALSE, recorder, 1, MUIM_Recorder_Call);
