@@ -1,0 +1,211 @@
+#!/usr/bin/env bash
+# Builds and runs every benchmark of the project (tests/*/bench_*.cpp, Google
+# Benchmark) and the whole-process rows below, each beside its anchor in the same run,
+# and prints one table: figure, anchor, ratio (figure / anchor).
+#
+#   scripts/bench.sh            everything
+#   BENCH_RUNS=9 scripts/bench.sh
+#
+# Whole-process rows time a command from outside as a whole process (start-up and
+# all), alternating with their anchor, and take medians; their peak memory is the
+# largest resident set the kernel counted (/usr/bin/time). A warm loop inside one
+# process would hide load costs, so such rows are never measured that way.
+#
+# Adding a row:
+#   - a Google Benchmark: write tests/<part>/bench_<name>.cpp with its executable target
+#     bench_<name>; it is found, built and run. To give one of its benchmarks an
+#     anchor, add a line to ANCHORS below: "binary figure-benchmark anchor-benchmark".
+#   - a whole-process figure: add a process_row (time and peak memory against an
+#     anchor command) or a memory_row (peak above an idle run, against a size) in
+#     whole_process_rows.
+# Whole-process commands are given as one string each and split into words where they
+# run (their paths hold no blanks: the build folder and a mktemp folder); measure()
+# writes its results through namerefs.
+# shellcheck disable=SC2086,SC2034
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+runs=${BENCH_RUNS:-5}
+build=build
+
+# ---- anchors of Google Benchmark rows ------------------------------------------------
+# binary | benchmark | its anchor (same binary)
+ANCHORS=(
+  "bench_exec BM_DeletePool/4096 BM_FillPool/4096"
+  "bench_exec BM_DeletePool/64 BM_FillPool/64"
+  "bench_reggae FrameworkDecode LameDecode"
+)
+
+# ---- the table ------------------------------------------------------------------------
+rows=()
+add_row() { # name figure anchor-name anchor ratio
+  rows+=("$1|$2|$3|$4|$5")
+}
+
+print_table() {
+  local line name figure anchorName anchor ratio
+  printf '%-52s %16s   %-22s %16s %8s\n' "row" "figure" "anchor" "" "ratio"
+  printf '%.0s-' {1..118}
+  printf '\n'
+  for line in "${rows[@]}"; do
+    IFS='|' read -r name figure anchorName anchor ratio <<<"$line"
+    printf '%-52s %16s   %-22s %16s %8s\n' "$name" "$figure" "$anchorName" "$anchor" "$ratio"
+  done
+}
+
+ratio() { # a b
+  awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'
+}
+
+median() { # numbers...
+  printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END {
+    if (NR == 0) { print "-"; exit }
+    if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
+# ---- building --------------------------------------------------------------------------
+mapfile -t bench_sources < <(ls tests/*/bench_*.cpp 2>/dev/null)
+bench_targets=()
+for source in "${bench_sources[@]}"; do
+  bench_targets+=("$(basename "$source" .cpp)")
+done
+if [ ! -f "$build/build.ninja" ] && [ ! -f "$build/Makefile" ]; then
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+fi
+echo "building: ${bench_targets[*]} load_sound" >&2
+cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" --target "${bench_targets[@]}" load_sound >&2
+
+# The benchmarks run as the tests do: no display, no sound card.
+export QT_QPA_PLATFORM=offscreen HARMOREL_AUDIO=null HARMOREL_DEBUG=/dev/null
+export HARMOREL_DRAWER="$PWD/$build/Harmorel"
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# ---- Google Benchmark rows -----------------------------------------------------------
+# Every benchmark of every binary becomes a row; those named in ANCHORS get their
+# anchor's figure beside them.
+for target in "${bench_targets[@]}"; do
+  binary=$(find "$build/tests" -maxdepth 2 -type f -name "$target" -perm -u+x | head -n 1)
+  if [ -z "$binary" ]; then
+    add_row "$target" "not built" "" "" ""
+    continue
+  fi
+  echo "running $target" >&2
+  csv="$work/$target.csv"
+  if ! "$binary" --benchmark_format=csv >"$csv" 2>"$work/$target.err"; then
+    add_row "$target" "failed" "" "" ""
+    continue
+  fi
+  # name -> "value unit"
+  declare -A figures=()
+  while IFS=',' read -r name _ real _ unit rest; do
+    name=${name//\"/}
+    [ "$name" = "name" ] && continue
+    # The harness's own settings are not part of a benchmark's name.
+    name=$(sed -E 's#/(iterations|min_time|repeats):[^/]*##g; s#/(real_time|manual_time)##g' <<<"$name")
+    [ -z "$unit" ] && continue
+    figures[$name]="$(awk -v v="$real" 'BEGIN { printf "%.4g", v }') $unit"
+  done < <(grep -v '^[^"n]' "$csv")
+  for name in $(printf '%s\n' "${!figures[@]}" | sort); do
+    anchorName="" anchor="" r=""
+    for entry in "${ANCHORS[@]}"; do
+      read -r b f a <<<"$entry"
+      if [ "$b" = "$target" ] && [ "$f" = "$name" ] && [ -n "${figures[$a]:-}" ]; then
+        anchorName=$a
+        anchor=${figures[$a]}
+        # Same unit within one binary's run unless a benchmark sets its own.
+        r=$(ratio "${figures[$name]% *}" "${anchor% *}")
+        [ "${figures[$name]#* }" = "${anchor#* }" ] || r="units?"
+      fi
+    done
+    add_row "$target: $name" "${figures[$name]}" "$anchorName" "$anchor" "${r:--}"
+  done
+  unset figures
+done
+
+# ---- whole-process rows -------------------------------------------------------------
+# One timed run: wall seconds and peak resident kilobytes, in the variables named.
+measure() { # wall-var peak-var command...
+  local -n wallOut=$1 peakOut=$2
+  shift 2
+  local start end
+  start=$EPOCHREALTIME
+  /usr/bin/time -f '%M' -o "$work/time.out" "$@" >/dev/null 2>&1 || true
+  end=$EPOCHREALTIME
+  wallOut=$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.4f", b - a }')
+  peakOut=$(tail -n 1 "$work/time.out")
+}
+
+# A command against its anchor: one warm-up each, then `runs` pairs in turn. Rows for
+# the wall time (median of the pairs' ratios, which holds when the machine drifts)
+# and the peak memory.
+process_row() { # name figure-command anchor-name anchor-command
+  local name=$1 figure=$2 anchorName=$3 anchorCommand=$4
+  local w p aw ap i
+  local walls=() anchorWalls=() peaks=() anchorPeaks=() ratios=()
+  measure w p $figure
+  measure aw ap $anchorCommand
+  for ((i = 0; i < runs; i++)); do
+    measure w p $figure
+    measure aw ap $anchorCommand
+    walls+=("$w") anchorWalls+=("$aw") peaks+=("$p") anchorPeaks+=("$ap")
+    ratios+=("$(ratio "$w" "$aw")")
+  done
+  add_row "$name: wall" "$(median "${walls[@]}") s" "$anchorName" \
+    "$(median "${anchorWalls[@]}") s" "$(median "${ratios[@]}")"
+  local peak anchorPeak
+  peak=$(median "${peaks[@]}")
+  anchorPeak=$(median "${anchorPeaks[@]}")
+  add_row "$name: peak memory" "$(awk -v k="$peak" 'BEGIN { printf "%.1f MiB", k / 1024 }')" \
+    "$anchorName" "$(awk -v k="$anchorPeak" 'BEGIN { printf "%.1f MiB", k / 1024 }')" \
+    "$(ratio "$peak" "$anchorPeak")"
+}
+
+# The peak a command takes above the same program's idle run, against a size in bytes.
+memory_row() { # name command idle-command size-name bytes
+  local name=$1 command=$2 idle=$3 sizeName=$4 bytes=$5
+  local w p peaks=() idles=() i
+  for ((i = 0; i < runs; i++)); do
+    measure w p $command
+    peaks+=("$p")
+    measure w p $idle
+    idles+=("$p")
+  done
+  local above
+  above=$(awk -v a="$(median "${peaks[@]}")" -v b="$(median "${idles[@]}")" 'BEGIN { print (a - b) * 1024 }')
+  add_row "$name" "$(awk -v v="$above" 'BEGIN { printf "%.1f MiB", v / 1048576 }')" "$sizeName" \
+    "$(awk -v v="$bytes" 'BEGIN { printf "%.1f MiB", v / 1048576 }')" "$(ratio "$above" "$bytes")"
+}
+
+# A 3-minute 44.1 kHz stereo MP3 at 128 kbit/s, encoded by lame from a generated
+# tone and noise.
+make_mp3() { # path
+  local wav="$work/tone-noise.wav"
+  sox -n -r 44100 -c 2 -b 16 "$work/tone.wav" synth 180 sine 440 sine 554 gain -6 &&
+    sox -n -r 44100 -c 2 -b 16 "$work/noise.wav" synth 180 whitenoise gain -20 &&
+    sox -m "$work/tone.wav" "$work/noise.wav" "$wav" &&
+    lame --quiet -b 128 "$wav" "$1" &&
+    rm -f "$work/tone.wav" "$work/noise.wav" "$wav"
+}
+
+whole_process_rows() {
+  local loader="$build/tests/soundloader/load_sound"
+  local mp3="$work/three-minutes.mp3"
+  if ! command -v lame >/dev/null || ! command -v sox >/dev/null || ! make_mp3 "$mp3"; then
+    add_row "load 3-min MP3" "skipped (needs lame and sox)" "" "" ""
+    return
+  fi
+  echo "running the whole-process rows ($runs runs each)" >&2
+  process_row "load 3-min MP3 (loader)" "$loader $mp3" "lame --decode" \
+    "lame --quiet --decode $mp3 $work/decoded.wav"
+  # Decoded size: 44.1 kHz, 2 channels, 2 bytes a sample.
+  local frames
+  frames=$("$loader" "$mp3" | awk '{ print $2 }')
+  memory_row "load 3-min MP3: peak above idle" "$loader $mp3" "$loader $work/missing.mp3" \
+    "decoded size" $((frames * 4))
+}
+
+whole_process_rows
+
+print_table
