@@ -5,6 +5,9 @@
 #include "studio.h"
 #include "taglist.h"
 
+#include <cstdio>
+#include <dos/dos.h>
+
 namespace {
 
 // Export identifiers.
@@ -122,6 +125,45 @@ void CloseOnClick(Object* button, Object* window)
              FALSE);
 }
 
+// What the hook of "Save" and "Use" is given: whether to store for good too.
+constexpr IPTR kStoreForThisRun = 0;
+constexpr IPTR kStoreForGood = 1;
+
+// Stores to one place; tells the user when it cannot, naming the file.
+bool StoreTo(Studio& s, LONG which, CONST_STRPTR name)
+{
+    if (DoMethod(s.App, MUIM_Application_Save, which) != 0) {
+        return true;
+    }
+    char path[1024];
+    if (!ResolvePath(name, path, sizeof(path))) {
+        std::snprintf(path, sizeof(path), "%s", name);
+    }
+    MUI_Request(s.App, s.SettingsWindow, 0, nullptr, "*OK",
+                "The settings could not be written to\n%s\n\nThey are in effect until "
+                "Harmorel ends,\nbut they are not stored.",
+                path);
+    return false;
+}
+
+// "Save" stores for good and for the running system, "Use" for the running system
+// only. A store that fails is said, and the window stays open, so that the user
+// does not leave it believing the values are kept.
+IPTR StoreSettings(Hook* hook, APTR object, APTR message)
+{
+    Studio& s = *static_cast<Studio*>(hook->h_Data);
+    const bool forGood = *static_cast<IPTR*>(message) == kStoreForGood;
+    bool stored = true;
+    if (forGood) {
+        stored = StoreTo(s, MUIV_Application_Save_ENVARC, "ENVARC:Harmorel.settings");
+    }
+    stored = StoreTo(s, MUIV_Application_Save_ENV, "ENV:Harmorel.settings") && stored;
+    if (stored) {
+        SetAttrs(s.SettingsWindow, MUIA_Window_Open, FALSE, TAG_DONE);
+    }
+    return 0;
+}
+
 } // namespace
 
 Object* MakeSettingsWindow(Studio& s)
@@ -136,18 +178,16 @@ Object* MakeSettingsWindow(Studio& s)
     return MakeWindow("Settings", MAKE_ID('H', 'R', 'L', '7'), root);
 }
 
-// "Save" stores for good and for the running system, "Use" for the running system
-// only; "Chanel" stores nothing. The values already took effect when they changed.
+// "Save" and "Use" store and then close the window; "Chanel" stores nothing. The
+// values already took effect when they changed.
 void InstallSettingsNotifications(Studio& s)
 {
-    DoMethod(s.SettingsUse, MUIM_Notify, MUIA_Pressed, FALSE, s.App, 2, MUIM_Application_Save,
-             MUIV_Application_Save_ENV);
-    DoMethod(s.SettingsSave, MUIM_Notify, MUIA_Pressed, FALSE, s.App, 2, MUIM_Application_Save,
-             MUIV_Application_Save_ENVARC);
-    DoMethod(s.SettingsSave, MUIM_Notify, MUIA_Pressed, FALSE, s.App, 2, MUIM_Application_Save,
-             MUIV_Application_Save_ENV);
-    CloseOnClick(s.SettingsUse, s.SettingsWindow);
-    CloseOnClick(s.SettingsSave, s.SettingsWindow);
+    s.SettingsStore.h_Entry = StoreSettings;
+    s.SettingsStore.h_Data = &s;
+    DoMethod(s.SettingsUse, MUIM_Notify, MUIA_Pressed, FALSE, s.App, 3, MUIM_CallHook,
+             &s.SettingsStore, kStoreForThisRun);
+    DoMethod(s.SettingsSave, MUIM_Notify, MUIA_Pressed, FALSE, s.App, 3, MUIM_CallHook,
+             &s.SettingsStore, kStoreForGood);
     CloseOnClick(s.SettingsCancel, s.SettingsWindow);
     DoMethod(s.PianoPath, MUIM_Notify, MUIA_String_Contents, MUIV_EveryTime, s.PianoSoundPathString,
              3, MUIM_Set, MUIA_String_Contents, MUIV_TriggerValue);

@@ -6,6 +6,7 @@
 
 #include <exec/exec.h>
 #include <muimaster/mui.h>
+#include <utility/hooks.h>
 
 class TagList;
 
@@ -78,6 +79,8 @@ struct Studio {
     Object* SettingsSave = nullptr;
     Object* SettingsUse = nullptr;
     Object* SettingsCancel = nullptr;
+    // What "Save" and "Use" call: stores, and closes the window only when it could.
+    Hook SettingsStore;
 };
 
 // Menus and the application object.

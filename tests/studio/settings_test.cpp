@@ -4,6 +4,7 @@
 #include "studio_objects.h"
 #include "studio_run.h"
 
+#include <dos/dos.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <muimaster/muitest.h>
@@ -149,6 +150,73 @@ TEST(StudioSettings, SaveUseAndChanelStoreForTheirTime)
         ForgetRunningSettings();
         ExpectValues(c.keptOverReboot, "after a restart of the computer");
     }
+    ForgetAllSettings();
+}
+
+// Makes a settings folder unwritable for as long as it lives: read-only, and with a
+// folder where the settings file's new copy would be written, which stops root too.
+class UnwritableFolder {
+public:
+    explicit UnwritableFolder(const char* assign) : m_folder(AssignFolder(assign))
+    {
+        std::filesystem::create_directories(m_folder / "Harmorel.settings.new");
+        std::filesystem::permissions(m_folder, std::filesystem::perms::owner_write,
+                                     std::filesystem::perm_options::remove);
+    }
+    ~UnwritableFolder()
+    {
+        std::filesystem::permissions(m_folder, std::filesystem::perms::owner_write,
+                                     std::filesystem::perm_options::add);
+        std::filesystem::remove(m_folder / "Harmorel.settings.new");
+    }
+    UnwritableFolder(const UnwritableFolder&) = delete;
+    UnwritableFolder& operator=(const UnwritableFolder&) = delete;
+
+    std::string Path() const { return m_folder.string(); }
+
+private:
+    std::filesystem::path m_folder;
+};
+
+// A store that cannot be written is said, naming the file, and the window stays open:
+// the user must not leave it believing the values are kept.
+TEST(StudioSettings, AStoreThatCannotBeWrittenIsSaidAndKeepsTheWindowOpen)
+{
+    const struct {
+        const char* button;
+        const char* blocked;
+    } cases[] = {{"Save", "ENVARC"}, {"Save", "ENV"}, {"Use", "ENV"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.button) + " with " + c.blocked + ": unwritable");
+        ForgetAllSettings();
+        const UnwritableFolder blocked(c.blocked);
+        MuiTestResetAnswers();
+        MuiTestQueueAnswer("request", 0, nullptr);
+        RunStudio([&](Script& script) {
+            script.InMain([](Object* app) {
+                EXPECT_TRUE(
+                    MuiTestChooseMenu(FindWindow(app, kMainWindowID), kProgramSettingsItem));
+            });
+            ASSERT_TRUE(script.WaitFor(
+                [](Object* app) { return IsOpen(FindWindow(app, kSettingsWindowID)); }));
+            script.InMain([&](Object* app) {
+                EXPECT_TRUE(MuiTestClick(FindByText(FindWindow(app, kSettingsWindowID), c.button)));
+            });
+            EXPECT_TRUE(script.WaitFor([](Object*) { return MuiTestShownCount("request") > 0; }));
+            ASSERT_TRUE(script.StillRunning());
+            script.InMain([&](Object* app) {
+                EXPECT_TRUE(IsOpen(FindWindow(app, kSettingsWindowID)));
+                EXPECT_EQ(MuiTestShownCount("request"), 1u);
+                char shown[2048] = {};
+                EXPECT_TRUE(MuiTestLastShown("request", shown, sizeof(shown)));
+                EXPECT_NE(std::string(shown).find(blocked.Path() + "/Harmorel.settings"),
+                          std::string::npos)
+                    << shown;
+                MuiTestChooseMenu(FindWindow(app, kMainWindowID), kQuitItem);
+            });
+        });
+    }
+    MuiTestResetAnswers();
     ForgetAllSettings();
 }
 
