@@ -138,7 +138,8 @@ TEST_F(FrameworkRoute, FilesWithoutSoundAreNotOpened)
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
 
     for (const std::string& path :
-         {empty, truncated, headerOnly, text, folder, fifo, folder_ / "missing.wav"}) {
+         {empty, truncated, headerOnly, text, folder, fifo, folder_ / "missing.wav",
+          std::string("http://example.org/song.mp3")}) {
         for (const SoundLoadRules* rules : {&SOUNDLOAD_TRACKMIXER, &SOUNDLOAD_PROGRAM}) {
             SCOPED_TRACE(path);
             LoadedSound sound = Sentinel();
