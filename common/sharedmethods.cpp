@@ -1,6 +1,8 @@
 // The shared handlers that do not read the instance record.
 #include "sharedmethods.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr LONG kVersion = 1;
@@ -30,7 +32,9 @@ IPTR CleanupSuper(Class* cl, Object* obj, Msg msg)
     return DoSuperMethodA(cl, obj, msg);
 }
 
-void AddFixedSize(WORD& size, IPTR fixed)
+void AddFixedSize(LONG& size, IPTR fixed)
 {
-    size = static_cast<WORD>(static_cast<UWORD>(size) + static_cast<UWORD>(fixed & 0xFFFF));
+    const long long sum = static_cast<long long>(size) +
+                          static_cast<long long>(std::min<IPTR>(fixed, IPTR{MUI_MAXSIZE}));
+    size = static_cast<LONG>(std::clamp<long long>(sum, 0, MUI_MAXSIZE));
 }

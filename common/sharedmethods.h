@@ -23,8 +23,9 @@ template <typename Owner, typename Type> struct MemberOwner<Type Owner::*> {
 };
 template <auto Member> using MemberOwnerOf = typename MemberOwner<decltype(Member)>::type;
 
-// Adds the low 16 bits of a fixed size to a size of the superclass's, in 16 bits.
-void AddFixedSize(WORD& size, IPTR fixed);
+// Adds a fixed size to a size of the superclass's. The whole size counts, up to the
+// largest an object can be: a 16-bit sum would wrap the width of a long clip.
+void AddFixedSize(LONG& size, IPTR fixed);
 
 // MUIM_AskMinMax: the superclass first; then the fixed width joins the minimum,
 // default and maximum width, the fixed height the heights; 0.

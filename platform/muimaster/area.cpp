@@ -12,7 +12,7 @@ namespace {
 
 LONG ClampSize(LONG value)
 {
-    return value < 0 ? 0 : (value > MUI_MAXMAX ? MUI_MAXMAX : value);
+    return std::clamp<LONG>(value, 0, MUI_MAXSIZE);
 }
 
 // A widget without a parent would show as a window of its own; its group shows it.
@@ -217,26 +217,26 @@ IPTR AreaAskMinMax(AreaData* data, MUIP_AskMinMax* msg)
     }
     LONG insets[4];
     Insets(data, insets);
-    const auto frameWidth = static_cast<WORD>(insets[0] + insets[2]);
-    const auto frameHeight = static_cast<WORD>(insets[1] + insets[3]);
+    const auto frameWidth = static_cast<LONG>(insets[0] + insets[2]);
+    const auto frameHeight = static_cast<LONG>(insets[1] + insets[3]);
     mm->MinWidth = mm->DefWidth = mm->MaxWidth = frameWidth;
     mm->MinHeight = mm->DefHeight = mm->MaxHeight = frameHeight;
     if (data->content != nullptr) {
         const QSize min = data->content->minimumSizeHint().expandedTo(data->content->minimumSize());
         const QSize hint = data->content->sizeHint().expandedTo(min);
         const QSize max = data->content->maximumSize();
-        mm->MinWidth += static_cast<WORD>(ClampSize(min.width()));
-        mm->MinHeight += static_cast<WORD>(ClampSize(min.height()));
-        mm->DefWidth += static_cast<WORD>(ClampSize(hint.width()));
-        mm->DefHeight += static_cast<WORD>(ClampSize(hint.height()));
-        mm->MaxWidth += static_cast<WORD>(ClampSize(max.width()));
-        mm->MaxHeight += static_cast<WORD>(ClampSize(max.height()));
+        mm->MinWidth += static_cast<LONG>(ClampSize(min.width()));
+        mm->MinHeight += static_cast<LONG>(ClampSize(min.height()));
+        mm->DefWidth += static_cast<LONG>(ClampSize(hint.width()));
+        mm->DefHeight += static_cast<LONG>(ClampSize(hint.height()));
+        mm->MaxWidth += static_cast<LONG>(ClampSize(max.width()));
+        mm->MaxHeight += static_cast<LONG>(ClampSize(max.height()));
     }
     if (data->fixWidth > 0) {
-        mm->MinWidth = mm->DefWidth = mm->MaxWidth = static_cast<WORD>(data->fixWidth);
+        mm->MinWidth = mm->DefWidth = mm->MaxWidth = static_cast<LONG>(data->fixWidth);
     }
     if (data->fixHeight > 0) {
-        mm->MinHeight = mm->DefHeight = mm->MaxHeight = static_cast<WORD>(data->fixHeight);
+        mm->MinHeight = mm->DefHeight = mm->MaxHeight = static_cast<LONG>(data->fixHeight);
     }
     return 0;
 }

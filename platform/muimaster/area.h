@@ -78,17 +78,22 @@ constexpr LONG MUII_PopFile = 19;
 constexpr LONG MUII_GroupBack = 35;
 constexpr LONG MUII_StringBack = 49;
 
-constexpr WORD MUI_MAXMAX = 10000;
+// A maximum of MUI_MAXMAX or more, above the minimum, means "as large as there is
+// room for".
+constexpr LONG MUI_MAXMAX = 10000;
+// The largest width or height an object can have here (a long clip is far wider
+// than 16 bits can say).
+constexpr LONG MUI_MAXSIZE = 16777215;
 
 // Sizes an object asks for; its class adds its own needs to what the superclass
-// answered (the frame).
+// answered (the frame). 32-bit, so that an object may be wider than 32,767 pixels.
 struct MUI_MinMax {
-    WORD MinWidth = 0;
-    WORD MinHeight = 0;
-    WORD MaxWidth = 0;
-    WORD MaxHeight = 0;
-    WORD DefWidth = 0;
-    WORD DefHeight = 0;
+    LONG MinWidth = 0;
+    LONG MinHeight = 0;
+    LONG MaxWidth = 0;
+    LONG MaxHeight = 0;
+    LONG DefWidth = 0;
+    LONG DefHeight = 0;
 };
 
 struct MUIP_AskMinMax {

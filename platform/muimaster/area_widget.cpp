@@ -14,10 +14,16 @@ AreaWidget::AreaWidget(Object* obj) : m_object(obj)
 
 void AreaWidget::applyMinMax(const MUI_MinMax& mm)
 {
-    auto limit = [](WORD value) { return value >= MUI_MAXMAX ? QWIDGETSIZE_MAX : int{value}; };
-    setMinimumSize(mm.MinWidth, mm.MinHeight);
-    setMaximumSize(limit(mm.MaxWidth), limit(mm.MaxHeight));
-    m_hint = QSize(mm.DefWidth, mm.DefHeight);
+    // A maximum equal to the minimum is a fixed size, however large (a long clip).
+    auto limit = [](LONG max, LONG min) {
+        return max >= MUI_MAXMAX && max > min ? QWIDGETSIZE_MAX
+                                              : static_cast<int>(std::min(max, MUI_MAXSIZE));
+    };
+    setMinimumSize(static_cast<int>(std::min(mm.MinWidth, MUI_MAXSIZE)),
+                   static_cast<int>(std::min(mm.MinHeight, MUI_MAXSIZE)));
+    setMaximumSize(limit(mm.MaxWidth, mm.MinWidth), limit(mm.MaxHeight, mm.MinHeight));
+    m_hint = QSize(static_cast<int>(std::min(mm.DefWidth, MUI_MAXSIZE)),
+                   static_cast<int>(std::min(mm.DefHeight, MUI_MAXSIZE)));
     m_hasHint = true;
     updateGeometry();
 }
@@ -32,7 +38,7 @@ QSize AreaWidget::minimumSizeHint() const
     return m_hasHint ? minimumSize() : QWidget::minimumSizeHint();
 }
 
-void AreaWidget::paintEvent(QPaintEvent*)
+void AreaWidget::paintEvent(QPaintEvent* event)
 {
     mui::AreaData* data = mui::AreaOf(m_object);
     if (data == nullptr) {
@@ -49,9 +55,10 @@ void AreaWidget::paintEvent(QPaintEvent*)
                         data->background >= 0 ? data->background : MUII_GroupBack);
     }
     // The object draws in window coordinates, as into the window's rastport.
-    RastPort rastPort{&painter};
+    const QPoint origin = mapTo(window(), QPoint(0, 0));
+    RastPort rastPort{&painter, event->rect().translated(origin)};
     painter.save();
-    painter.translate(-mapTo(window(), QPoint(0, 0)));
+    painter.translate(-origin);
     data->drawing = &rastPort;
     const ULONG flags = data->redrawFlags != 0 ? data->redrawFlags : MADF_DRAWOBJECT;
     std::shared_ptr<bool> alive = mui::AliveToken(m_object);
@@ -133,8 +140,8 @@ void UpdateMinMaxTree(Object* obj)
     }
     MUI_MinMax mm;
     DoMethod(obj, MUIM_AskMinMax, &mm);
-    mm.MinWidth = std::max<WORD>(mm.MinWidth, 0);
-    mm.MinHeight = std::max<WORD>(mm.MinHeight, 0);
+    mm.MinWidth = std::clamp<LONG>(mm.MinWidth, 0, MUI_MAXSIZE);
+    mm.MinHeight = std::clamp<LONG>(mm.MinHeight, 0, MUI_MAXSIZE);
     mm.MaxWidth = std::max(mm.MaxWidth, mm.MinWidth);
     mm.MaxHeight = std::max(mm.MaxHeight, mm.MinHeight);
     mm.DefWidth = std::clamp(mm.DefWidth, mm.MinWidth, mm.MaxWidth);

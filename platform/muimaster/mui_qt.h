@@ -21,9 +21,11 @@
 class QMenu;
 class QPainter;
 
-// A rastport: the painter of the widget being drawn, in window coordinates.
+// A rastport: the painter of the widget being drawn, in window coordinates, and the
+// part of the window that this paint can change (what lies outside is not drawn).
 struct RastPort {
     QPainter* painter = nullptr;
+    QRect visible;
 };
 
 // The widget of an area: paints its background and frame, then lets the object draw

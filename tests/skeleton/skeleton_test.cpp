@@ -289,32 +289,32 @@ TEST_F(Skeleton, ARefusedSuperclassYieldsNullAndLeavesNothingBehind)
     ExpectNothingLeft("after the refusal");
 }
 
-TEST_F(Skeleton, AskMinMaxAddsTheLowSixteenBitsOfTheFixedSizes)
+TEST_F(Skeleton, AskMinMaxAddsTheWholeFixedSizes)
 {
     struct Case {
         const char* name;
         LONG width;
         ULONG height;
-        WORD addWidth;
-        WORD addHeight;
+        LONG addWidth;
+        LONG addHeight;
     };
     const Case cases[] = {
         {"no fixed size", 0, 0, 0, 0},
         {"a fixed width of 100", 100, 0, 100, 0},
-        {"only the low 16 bits count", 0x10064, 0x20003, 100, 3},
-        {"the sums stay 16 bits", 0xFFFF, 0, -1, 0},
+        {"a long clip is not cut to 16 bits", 0x10064, 0x20003, 0x10064, 0x20003},
+        {"wider than a 16-bit sum", 0xFFFF, 0, 0xFFFF, 0},
     };
     for (const Case& c : cases) {
         Object* obj = NewProbe(kProbeWidth, c.width, kProbeHeight, c.height);
         ASSERT_NE(obj, nullptr) << c.name;
         MUI_MinMax sizes;
         EXPECT_EQ(DoMethod(obj, MUIM_AskMinMax, &sizes), 0U) << c.name;
-        EXPECT_EQ(sizes.MinWidth, WORD(kBaseSizes.MinWidth + c.addWidth)) << c.name;
-        EXPECT_EQ(sizes.DefWidth, WORD(kBaseSizes.DefWidth + c.addWidth)) << c.name;
-        EXPECT_EQ(sizes.MaxWidth, WORD(kBaseSizes.MaxWidth + c.addWidth)) << c.name;
-        EXPECT_EQ(sizes.MinHeight, WORD(kBaseSizes.MinHeight + c.addHeight)) << c.name;
-        EXPECT_EQ(sizes.DefHeight, WORD(kBaseSizes.DefHeight + c.addHeight)) << c.name;
-        EXPECT_EQ(sizes.MaxHeight, WORD(kBaseSizes.MaxHeight + c.addHeight)) << c.name;
+        EXPECT_EQ(sizes.MinWidth, kBaseSizes.MinWidth + c.addWidth) << c.name;
+        EXPECT_EQ(sizes.DefWidth, kBaseSizes.DefWidth + c.addWidth) << c.name;
+        EXPECT_EQ(sizes.MaxWidth, kBaseSizes.MaxWidth + c.addWidth) << c.name;
+        EXPECT_EQ(sizes.MinHeight, kBaseSizes.MinHeight + c.addHeight) << c.name;
+        EXPECT_EQ(sizes.DefHeight, kBaseSizes.DefHeight + c.addHeight) << c.name;
+        EXPECT_EQ(sizes.MaxHeight, kBaseSizes.MaxHeight + c.addHeight) << c.name;
         DisposeObject(obj);
     }
 }
