@@ -157,4 +157,70 @@ TEST_F(SoundTile, AClipShorterThanItsTileDrawsWhatItHas)
     EXPECT_EQ(DarkestRow(clips[3], 50, 0, 50), -1) << "white";
 }
 
+// A clip longer than 32,767 pixels (a recording of some six minutes) keeps its
+// width in a scrolled lane and shows its far end once the lane is scrolled there.
+TEST(SoundLongClip, ShowsItsFarEndScrolledRight)
+{
+    constexpr ULONG kLongWidth = 40000;
+    constexpr ULONG kMarker = 100; // the last pixels' samples are high, the others low
+    std::vector<std::int16_t> samples(kLongWidth, -kHigh);
+    std::fill(samples.end() - kMarker, samples.end(), kHigh);
+    const auto pcm = BigEndian(samples);
+    Object* owner = NewOwner();
+    Object* lane = MUI_NewObject(MUIC_Group, MUIA_Group_Horiz, TRUE, TAG_DONE);
+    ClipSpec spec;
+    spec.pcm = &pcm;
+    spec.channels = 1;
+    spec.width = kLongWidth;
+    spec.owner = owner;
+    spec.lane = lane;
+    Object* clip = NewClip(spec);
+    ASSERT_NE(clip, nullptr);
+    DoMethod(lane, OM_ADDMEMBER, clip);
+    Object* view = MUI_NewObject(MUIC_Scrollgroup, MUIA_Scrollgroup_Contents,
+                                 MUI_NewObject(MUIC_Virtgroup, Child, lane, TAG_DONE), TAG_DONE);
+    Object* window =
+        MUI_NewObject(MUIC_Window, MUIA_Window_Title, "Long clip", WindowContents, view, TAG_DONE);
+    Object* app = MUI_NewObject(MUIC_Application, MUIA_Application_Title, "Long clip", SubWindow,
+                                window, TAG_DONE);
+    ASSERT_NE(app, nullptr);
+    SetAttrs(window, MUIA_Window_Open, TRUE, TAG_DONE);
+    MuiTestProcess(app);
+    EXPECT_EQ(_mwidth(clip), LONG(kLongWidth));
+
+    // The horizontal scroll bar's knob, at the left end of the view's bottom edge
+    // behind the bar's arrow, is dragged as far right as it goes.
+    const LONG barY = _bottom(view) - 6;
+    MuiTestMouseButton(window, _left(view) + 24, barY, SELECTDOWN);
+    MuiTestMouseMove(window, _right(view) + 200, barY);
+    MuiTestMouseButton(window, _right(view) + 200, barY, SELECTUP);
+    MuiTestProcess(app);
+    ASSERT_LT(_mleft(clip), -LONG(kLongWidth) / 2) << "scrolled far right";
+    ASSERT_GT(_mright(clip), _left(view)) << "the far end in the view";
+
+    Picture picture;
+    ASSERT_TRUE(SaveAndRead(window, "sound_long_clip.png", picture));
+    auto darkestRow = [&](LONG x) {
+        int best = -1;
+        int darkest = 60;
+        for (int y = 0; y < 25; ++y) {
+            const std::uint32_t pixel = picture.At(x, _mtop(clip) + y);
+            const int d = 255 * 3 - Red(pixel) - Green(pixel) - Blue(pixel);
+            if (d > darkest) {
+                darkest = d;
+                best = y;
+            }
+        }
+        return best + 0.5;
+    };
+    const LONG end = _mright(clip);
+    EXPECT_NEAR(darkestRow(end - kMarker / 2), LineY(kHigh), 1.0) << "the last samples, high";
+    if (end - LONG(kMarker) - 50 > _left(view)) {
+        EXPECT_NEAR(darkestRow(end - kMarker - 50), LineY(-kHigh), 1.0) << "before them, low";
+    }
+    MUI_DisposeObject(app);
+    DisposeObject(owner);
+    DeleteOwnerClass();
+}
+
 } // namespace
