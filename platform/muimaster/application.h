@@ -52,7 +52,10 @@ struct MUIP_Application_ReturnID {
 
 // From any task: `count` words follow (the method and its arguments); they are
 // copied, and the method runs on `dest` in the main task inside NewInput, in the
-// order of the pushes.
+// order of the pushes. FALSE when nothing was queued: a bad count, or a queue that
+// already holds MUI_PUSHMETHOD_MAX_QUEUED methods (a process that pushes faster than
+// the main task serves, a MIDI flood while the main task is busy, never grows the
+// queue without end).
 struct MUIP_Application_PushMethod {
     IPTR MethodID;
     Object* dest;
@@ -60,6 +63,7 @@ struct MUIP_Application_PushMethod {
     // followed by `count` words
 };
 constexpr ULONG MUI_PUSHMETHOD_MAX_WORDS = 64;
+constexpr ULONG MUI_PUSHMETHOD_MAX_QUEUED = 10000;
 
 // An input handler: when one of ihn_Signals arrives, ihn_Method is sent to
 // ihn_Object inside NewInput. The node stays the caller's; remove it before freeing it.

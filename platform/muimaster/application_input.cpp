@@ -263,6 +263,9 @@ IPTR ApplicationPushMethod(ApplicationData* data, MUIP_Application_PushMethod* m
     method.message = PaddedMessage(reinterpret_cast<IPTR*>(msg + 1), count);
     {
         std::lock_guard guard(data->pushLock);
+        if (data->pushed.size() >= MUI_PUSHMETHOD_MAX_QUEUED) {
+            return FALSE;
+        }
         data->pushed.push_back(std::move(method));
     }
     Signal(MainTask(), data->signalMask);

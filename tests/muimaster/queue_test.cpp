@@ -68,6 +68,23 @@ TEST_F(Queues, APushArgumentIsCopiedAtThePush)
     EXPECT_EQ(DoMethod(test.app, MUIM_Application_PushMethod, recorder, 65), 0U) << "too long";
 }
 
+TEST_F(Queues, AFullQueueRefusesPushesUntilItIsServed)
+{
+    for (ULONG i = 0; i < MUI_PUSHMETHOD_MAX_QUEUED; ++i) {
+        ASSERT_EQ(
+            DoMethod(test.app, MUIM_Application_PushMethod, recorder, 2, MUIM_Recorder_Call, i),
+            TRUE)
+            << "push " << i;
+    }
+    EXPECT_EQ(DoMethod(test.app, MUIM_Application_PushMethod, recorder, 2, MUIM_Recorder_Call, -1),
+              FALSE);
+    MuiTestProcess(test.app);
+    ASSERT_EQ(Calls(recorder).size(), MUI_PUSHMETHOD_MAX_QUEUED);
+    EXPECT_EQ(Calls(recorder).back().first, MUI_PUSHMETHOD_MAX_QUEUED - 1);
+    EXPECT_EQ(DoMethod(test.app, MUIM_Application_PushMethod, recorder, 2, MUIM_Recorder_Call, 7),
+              TRUE);
+}
+
 bool ArgumentsAreZero(const RecordedCall& call)
 {
     return call.first == 0 && call.second == 0 && call.third == 0;
