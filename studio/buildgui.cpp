@@ -30,6 +30,7 @@ void InstallNotifications(Studio& s)
     InstallMenuNotifications(s);
     InstallCloseRequests(s);
     InstallSettingsNotifications(s);
+    InstallMidiModeNotifications(s);
     InstallLampNotification(s);
     InstallMainWindowNotifications(s);
     InstallPianoWindowNotifications(s);

@@ -8,6 +8,8 @@
 #include "studio.h"
 #include "taglist.h"
 
+#include <classes/midi/midi.h>
+
 namespace {
 
 constexpr CONST_STRPTR kPlayerClass = "player.mcc";
@@ -15,6 +17,13 @@ constexpr CONST_STRPTR kPlayerClass = "player.mcc";
 Object* HiddenPlayer()
 {
     return MUI_NewObject(kPlayerClass, MUIA_ShowMe, FALSE, TAG_DONE);
+}
+
+// MIDI input n listens to the cluster of slot n of the USB MIDI table ("" for none).
+Object* MidiInput(Studio& s, int slot)
+{
+    return MUI_NewObject(MUIC_Midi, MUIA_ShowMe, FALSE, MUIA_Midi_Cluster, s.UsbMidi.cluster[slot],
+                         TAG_DONE);
 }
 
 } // namespace
@@ -28,7 +37,10 @@ void CreateEngineObjects(Studio& s)
     for (Object*& player : s.TrackPlayer) {
         player = HiddenPlayer();
     }
-    // MidiInput1..5, TrackMixer, PitchFilter and Exporter come here, in this order.
+    for (int slot = 0; slot < kUsbMidiSlots; ++slot) {
+        s.MidiInput[slot] = MidiInput(s, slot);
+    }
+    // TrackMixer, PitchFilter and Exporter come here, in this order.
     for (Object*& voice : s.DrumVoices) {
         voice = HiddenPlayer();
     }
@@ -39,7 +51,10 @@ void AddEngineObjects(Studio& s, TagList& tags)
     for (Object* player : s.TrackPlayer) {
         tags.Add(Child, player);
     }
-    // MidiInput1..5, TrackMixer, PitchFilter and Exporter go here, in this order.
+    for (Object* input : s.MidiInput) {
+        tags.Add(Child, input);
+    }
+    // TrackMixer, PitchFilter and Exporter go here, in this order.
     for (Object* voice : s.DrumVoices) {
         tags.Add(Child, voice);
     }

@@ -23,6 +23,10 @@ void RunStartActions(Studio& s)
 {
     SetAttrs(s.InfoWindow, MUIA_Window_Open, TRUE, TAG_DONE);
     ShowMidiDevices(s);
+    // The MIDI inputs' targets come here, before the settings load: on each of the five
+    // inputs MUIA_Midi_Drum1..9 = the pads in DrumSlot order (F2, F4, F6, F7, F1, F3,
+    // F5, F8, F9), then MUIA_Midi_Piano = the piano. Until the pads and the piano stand
+    // the inputs have no targets, and what their receivers hear goes nowhere.
     DoMethod(s.App, MUIM_Application_Load, MUIV_Application_Load_ENV);
     SetAttrs(s.InfoWindow, MUIA_Window_Open, FALSE, TAG_DONE);
     SetAttrs(s.MainWindow, MUIA_Window_Open, TRUE, TAG_DONE);

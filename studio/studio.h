@@ -23,6 +23,7 @@ struct Studio {
 
     // The hidden engine objects, in the order the main window's root group holds them.
     Object* TrackPlayer[kTrackCount] = {};
+    Object* MidiInput[kUsbMidiSlots] = {};
     Object* DrumVoices[kDrumVoiceCount] = {};
 
     // The windows, in the application's order.
@@ -98,6 +99,7 @@ void CreateEngineObjects(Studio& s);
 void AddEngineObjects(Studio& s, TagList& tags);
 void InstallLampNotification(Studio& s);
 void WireEngineObjects(Studio& s);
+void InstallMidiModeNotifications(Studio& s);
 void RunStartActions(Studio& s);
 
 // The windows, in their order of creation, and their notifications.

@@ -4,6 +4,7 @@
 #include "studio_env.h"
 #include "studio_objects.h"
 #include "studio_run.h"
+#include "usb_fixture.h"
 
 #include <cstring>
 #include <filesystem>
@@ -209,6 +210,7 @@ TEST(StudioWindows, TransportAndTrackTogglesSwitchTheirLamps)
 TEST(StudioWindows, MidiInformationShowsFiveEmptyGroupsWithoutDevices)
 {
     ForgetAllSettings();
+    usbfixture::Tree noDevices; // whatever this machine has plugged in
     RunStudio([](Script& script) {
         script.InMain([](Object* app) {
             EXPECT_TRUE(MuiTestChooseMenu(FindWindow(app, kMainWindowID), 10));
