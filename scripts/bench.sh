@@ -34,6 +34,7 @@ ANCHORS=(
   "bench_exec BM_DeletePool/4096 BM_FillPool/4096"
   "bench_exec BM_DeletePool/64 BM_FillPool/64"
   "bench_reggae FrameworkDecode LameDecode"
+  "bench_camd BM_ReceiverTakesBurst BM_QueueOnlyBurst"
 )
 
 # ---- the table ------------------------------------------------------------------------
