@@ -35,6 +35,7 @@ ANCHORS=(
   "bench_exec BM_DeletePool/64 BM_FillPool/64"
   "bench_reggae FrameworkDecode LameDecode"
   "bench_camd BM_ReceiverTakesBurst BM_QueueOnlyBurst"
+  "bench_sound BM_EightClipsOfThreeMinutes BM_CopyEightClips"
 )
 
 # ---- the table ------------------------------------------------------------------------
