@@ -8,6 +8,7 @@
 #include "studio.h"
 #include "taglist.h"
 
+#include <classes/fxforge/fxforge.h>
 #include <classes/midi/midi.h>
 
 namespace {
@@ -40,7 +41,8 @@ void CreateEngineObjects(Studio& s)
     for (int slot = 0; slot < kUsbMidiSlots; ++slot) {
         s.MidiInput[slot] = MidiInput(s, slot);
     }
-    // TrackMixer, PitchFilter and Exporter come here, in this order.
+    s.TrackMixer = MUI_NewObject(MUIC_Fxforge, MUIA_ShowMe, FALSE, TAG_DONE);
+    // PitchFilter and Exporter come here, in this order.
     for (Object*& voice : s.DrumVoices) {
         voice = HiddenPlayer();
     }
@@ -54,7 +56,8 @@ void AddEngineObjects(Studio& s, TagList& tags)
     for (Object* input : s.MidiInput) {
         tags.Add(Child, input);
     }
-    // TrackMixer, PitchFilter and Exporter go here, in this order.
+    tags.Add(Child, s.TrackMixer);
+    // PitchFilter and Exporter go here, in this order.
     for (Object* voice : s.DrumVoices) {
         tags.Add(Child, voice);
     }

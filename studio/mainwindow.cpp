@@ -3,6 +3,7 @@
 #include "studio.h"
 #include "taglist.h"
 
+#include <classes/fxforge/fxforge.h>
 #include <mcc/lamp.h>
 
 namespace {
@@ -127,7 +128,8 @@ Object* MakeMainWindow(Studio& s)
         MUIA_Window_UseRightBorderScroller, TRUE, MUIA_Window_RootObject, rootGroup, TAG_DONE);
 }
 
-// A transport button lights its lamp before the track mixer hears of the click.
+// A transport button lights its lamp before the track mixer hears of the click: the
+// mixer switches the lamps off again when it refuses to play.
 void InstallMainWindowNotifications(Studio& s)
 {
     DoMethod(s.PlayButton, MUIM_Notify, MUIA_Pressed, FALSE, s.PlayLamp, 3, MUIM_Set,
@@ -143,7 +145,19 @@ void InstallMainWindowNotifications(Studio& s)
                  MUIA_Lamp_State, 1);
         DoMethod(s.TrackToggle[i], MUIM_Notify, MUIA_Selected, FALSE, s.TrackLamp[i], 3, MUIM_Set,
                  MUIA_Lamp_State, 0);
+        DoMethod(s.TrackToggle[i], MUIM_Notify, MUIA_Selected, MUIV_EveryTime, s.TrackMixer, 3,
+                 MUIM_Set, MUIA_Fxforge_TrackSelected0 + i, MUIV_TriggerValue);
     }
+    for (int i = 0; i < kTrackCount; ++i) {
+        DoMethod(s.TrackVolume[i], MUIM_Notify, MUIA_Numeric_Value, MUIV_EveryTime, s.TrackMixer, 3,
+                 MUIM_Set, MUIA_Fxforge_TrackVolume0 + i, MUIV_TriggerValue);
+    }
+    DoMethod(s.AddButton, MUIM_Notify, MUIA_Pressed, FALSE, s.TrackMixer, 1, MUIM_Fxforge_AddFile);
+    DoMethod(s.SaveButton, MUIM_Notify, MUIA_Pressed, FALSE, s.TrackMixer, 3, MUIM_Set,
+             MUIA_Fxforge_SaveWindowOpen, TRUE);
     DoMethod(s.ExportButton, MUIM_Notify, MUIA_Pressed, FALSE, s.ExportWindow, 3, MUIM_Set,
              MUIA_Window_Open, TRUE);
+    DoMethod(s.PlayButton, MUIM_Notify, MUIA_Pressed, FALSE, s.TrackMixer, 1, MUIM_Fxforge_Play);
+    DoMethod(s.StopButton, MUIM_Notify, MUIA_Pressed, FALSE, s.TrackMixer, 1, MUIM_Fxforge_Stop);
+    DoMethod(s.RecButton, MUIM_Notify, MUIA_Pressed, FALSE, s.TrackMixer, 1, MUIM_Fxforge_Record);
 }

@@ -24,6 +24,7 @@ struct Studio {
     // The hidden engine objects, in the order the main window's root group holds them.
     Object* TrackPlayer[kTrackCount] = {};
     Object* MidiInput[kUsbMidiSlots] = {};
+    Object* TrackMixer = nullptr;
     Object* DrumVoices[kDrumVoiceCount] = {};
 
     // The windows, in the application's order.

@@ -2,11 +2,41 @@
 // the track mixer that playback ended. Both grow with the engine objects' classes.
 #include "studio.h"
 
+#include <classes/fxforge/fxforge.h>
 #include <classes/midi/midi.h>
+#include <mcc/lamp.h>
 
-void InstallLampNotification(Studio& s) {}
+namespace {
 
-void WireEngineObjects(Studio& s) {}
+void Wire(Object* target, Tag attr, Object* value)
+{
+    SetAttrs(target, attr, value, TAG_DONE);
+}
+
+} // namespace
+
+// The first track player to end switches the Play lamp off; so do the Stop button and
+// a refused Play. Each time the mixer learns that the tracks no longer play.
+void InstallLampNotification(Studio& s)
+{
+    DoMethod(s.PlayLamp, MUIM_Notify, MUIA_Lamp_State, 0, s.TrackMixer, 3, MUIM_Set,
+             MUIA_Fxforge_Playing, 0);
+}
+
+// In the order the engine needs them: the pads and the piano, the filter and the
+// exporter join this list as their classes arrive.
+void WireEngineObjects(Studio& s)
+{
+    for (int i = 0; i < kTrackCount; ++i) {
+        Wire(s.TrackMixer, MUIA_Fxforge_TrackLane0 + i, s.TrackLane[i]);
+    }
+    for (int i = 0; i < kTrackCount; ++i) {
+        Wire(s.TrackMixer, FxforgeTrackPlayerTag(i), s.TrackPlayer[i]);
+    }
+    Wire(s.TrackMixer, MUIA_Fxforge_PlayLamp, s.PlayLamp);
+    Wire(s.TrackMixer, MUIA_Fxforge_RecordLamp, s.RecLamp);
+    Wire(s.TrackMixer, MUIA_Fxforge_Gauge, s.ProgressGauge);
+}
 
 // Each settings cycle "Midi 1".."Midi 5" chooses the mode of its MIDI input at once.
 void InstallMidiModeNotifications(Studio& s)

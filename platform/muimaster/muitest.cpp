@@ -294,6 +294,16 @@ BOOL MuiTestSaveWindowPng(Object* window, CONST_STRPTR path)
     return top->grab().save(QString::fromUtf8(path), "PNG") ? TRUE : FALSE;
 }
 
+BOOL MuiTestResizeWindow(Object* window, LONG width, LONG height)
+{
+    QWidget* top = OpenWindowWidget(window);
+    if (top == nullptr || width <= 0 || height <= 0) {
+        return FALSE;
+    }
+    top->resize(width, height);
+    return TRUE;
+}
+
 void MuiTestSetScreenSize(LONG width, LONG height)
 {
     if (width > 0 && height > 0) {

@@ -43,6 +43,8 @@ BOOL MuiTestSaveWindowPng(Object* window, CONST_STRPTR path);
 // Windows open from now on as on a screen of this size at 0, 0, with nothing of it
 // taken by panels; 0 x 0 gives the real screen back.
 void MuiTestSetScreenSize(LONG width, LONG height);
+// Gives an open window a new size, as a user dragging its size gadget does.
+BOOL MuiTestResizeWindow(Object* window, LONG width, LONG height);
 
 // Answers for requesters. A program linked with the test interface answers every
 // requester from the answers a test queues per kind ("request" for MUI_Request, "file"

@@ -1,0 +1,234 @@
+// Sound files into clips: a file chosen in the "Add music file..." requester or
+// dropped on the main window is decoded whole and cut into eight clip views at the
+// end of the first track that is on.
+#include "fxforge_private.h"
+
+#include <classes/sound/sound.h>
+#include <common/filerequest.h>
+#include <common/soundloader.h>
+
+namespace {
+
+constexpr ULONG kClipsPerFile = 8;
+constexpr ULONG kDropPathSize = 250;
+constexpr ULONG kRequestPathSize = 200;
+constexpr ULONG kClipHeight = 50;
+constexpr LONG kClipBackground = 49;
+constexpr ULONG kHundredthsPerSecond = 100; // a clip is 100 pixels per second wide
+// The gauge counts in LONG: larger sizes are shown in 256-byte steps.
+constexpr ULONG kGaugeShift = 8;
+
+// ---- The gauge --------------------------------------------------------------------
+
+struct Gauge {
+    Object* gauge;
+    ULONG shift;
+};
+
+Gauge GaugeFor(Object* gauge, ULONG max)
+{
+    return {gauge, max > 0x7FFFFFFF ? kGaugeShift : 0};
+}
+
+void GaugeText(const Gauge& g, CONST_STRPTR text)
+{
+    if (g.gauge != nullptr) {
+        SetAttrs(g.gauge, MUIA_Gauge_InfoText, text, TAG_DONE);
+    }
+}
+
+void GaugeMax(Gauge& g, ULONG max)
+{
+    g.shift = max > 0x7FFFFFFF ? kGaugeShift : 0;
+    if (g.gauge != nullptr) {
+        SetAttrs(g.gauge, MUIA_Gauge_Max, max >> g.shift, TAG_DONE);
+    }
+}
+
+void GaugeCurrent(const Gauge& g, ULONG current)
+{
+    if (g.gauge != nullptr) {
+        SetAttrs(g.gauge, MUIA_Gauge_Current, current >> g.shift, TAG_DONE);
+    }
+}
+
+void GaugeDone(const Gauge& g)
+{
+    GaugeCurrent(g, 0);
+    GaugeText(g, "");
+}
+
+// The Ogg route reports its decoding.
+void ProgressStart(APTR context, ULONG size)
+{
+    auto* g = static_cast<Gauge*>(context);
+    GaugeMax(*g, size);
+    GaugeText(*g, "Decode data...");
+}
+
+void ProgressAdvance(APTR context, ULONG position)
+{
+    GaugeCurrent(*static_cast<Gauge*>(context), position);
+}
+
+// ---- The split ---------------------------------------------------------------------
+
+// Eight clips of whole frames; the last takes what the others leave, so the eight
+// joined are the decoded sound, byte for byte.
+struct Split {
+    ULONG clipBytes;
+    ULONG lastBytes;
+    ULONG width; // pixels, each clip
+};
+
+bool MakeSplit(const LoadedSound& sound, Split* split)
+{
+    const ULONG frameBytes = sound.channels * (sound.bits / 8);
+    if (frameBytes == 0 || sound.rate == 0) {
+        return false;
+    }
+    const ULONG frames = sound.length / frameBytes;
+    if (frames < kClipsPerFile) {
+        return false;
+    }
+    split->clipBytes = frames / kClipsPerFile * frameBytes;
+    split->lastBytes = sound.length - (kClipsPerFile - 1) * split->clipBytes;
+    // Hundredths of a second from the frames actually there, whatever the route.
+    const UQUAD hundredths = static_cast<UQUAD>(frames) * kHundredthsPerSecond / sound.rate;
+    split->width = static_cast<ULONG>(hundredths / kClipsPerFile);
+    return true;
+}
+
+Object* NewClip(Object* obj, FxforgeData* data, ULONG track, const LoadedSound& sound,
+                PcmBufferDesc* desc, ULONG width, ULONG number)
+{
+    return MUI_NewObject(MUIC_Sound, MUIA_FillArea, TRUE, MUIA_Area_Value8042A9C7, TRUE,
+                         MUIA_Background, kClipBackground, MUIA_Sound_Data, desc, MUIA_Sound_Frames,
+                         sound.frames, MUIA_Sound_Channels, sound.channels, MUIA_Sound_Bits,
+                         sound.bits, MUIA_Sound_Rate, sound.rate, MUIA_Sound_Volume,
+                         data->trackVolumes[track], MUIA_Sound_Name, sound.formatName,
+                         MUIA_Sound_Width, width, MUIA_Sound_Owner, obj, MUIA_Sound_Filter,
+                         data->filter, MUIA_Sound_ClipNumber, number, MUIA_Sound_Lane,
+                         data->trackLanes[track], MUIA_Sound_Height, kClipHeight, TAG_DONE);
+}
+
+// All eight clips are made before the lane sees any of them: a clip that cannot be
+// made leaves the lane as it was.
+void AddClips(Object* obj, FxforgeData* data, ULONG track, const LoadedSound& sound, Gauge& gauge)
+{
+    Split split;
+    Object* lane = data->trackLanes[track];
+    if (lane == nullptr || !MakeSplit(sound, &split)) {
+        return;
+    }
+    GaugeMax(gauge, sound.length);
+    Object* clips[kClipsPerFile] = {};
+    for (ULONG p = 0; p < kClipsPerFile; ++p) {
+        PcmBufferDesc desc = {sound.data + static_cast<UQUAD>(split.clipBytes) * p,
+                              p + 1 < kClipsPerFile ? split.clipBytes : split.lastBytes};
+        GaugeCurrent(gauge, split.clipBytes * p);
+        GaugeText(gauge, "Process...");
+        clips[p] =
+            NewClip(obj, data, track, sound, &desc, split.width, data->clipCounters[track] + p);
+        if (clips[p] == nullptr) {
+            for (Object* made : clips) {
+                MUI_DisposeObject(made);
+            }
+            FxforgeRequest(obj, SoundLoadErrorText(SOUNDLOAD_NO_MEMORY));
+            return;
+        }
+    }
+    if (DoMethod(lane, MUIM_Group_InitChange) == 0) {
+        for (Object* made : clips) {
+            MUI_DisposeObject(made);
+        }
+        return;
+    }
+    for (Object* clip : clips) {
+        DoMethod(lane, OM_ADDMEMBER, clip);
+    }
+    data->clipCounters[track] += kClipsPerFile;
+    GaugeDone(gauge);
+    DoMethod(lane, MUIM_Group_ExitChange);
+}
+
+void LoadIntoTrack(Object* obj, FxforgeData* data, CONST_STRPTR path)
+{
+    Gauge gauge = GaugeFor(data->gauge, 0);
+    GaugeText(gauge, "Load data...");
+    const SoundLoadProgress progress = {ProgressStart, ProgressAdvance, &gauge};
+    LoadedSound sound = {};
+    const SoundLoadResult result =
+        LoadSoundFile(path, SOUNDLOAD_TRACKMIXER, nullptr, &sound, &progress);
+    switch (result) {
+    case SOUNDLOAD_OK:
+        break;
+    case SOUNDLOAD_WRONG_CHANNELS:
+        FxforgeRequest(obj, kStereoOnlyText);
+        break;
+    case SOUNDLOAD_TOO_LARGE:
+    case SOUNDLOAD_NO_MEMORY:
+        FxforgeRequest(obj, SoundLoadErrorText(result));
+        break;
+    default: // not a sound file, or nothing in it: nothing is shown
+        break;
+    }
+    if (result == SOUNDLOAD_OK) {
+        const LONG track = FxforgeFirstTrackOn(data);
+        if (track < 0) {
+            FxforgeRequest(obj, kNoTrackLoadedText);
+        } else {
+            AddClips(obj, data, static_cast<ULONG>(track), sound, gauge);
+        }
+        FreeLoadedSound(&sound);
+    }
+    GaugeDone(gauge);
+}
+
+} // namespace
+
+IPTR FxforgeLoad(Class* cl, Object* obj, Msg msg)
+{
+    FxforgeData* data = FxforgeInst(cl, obj);
+    const auto* load = reinterpret_cast<FxforgeLoadMsg*>(msg);
+    if (FxforgeFirstTrackOn(data) < 0) {
+        FxforgeRequest(obj, kNoTrackText);
+    } else if (load->Path != nullptr) {
+        FxforgeBusy(obj, TRUE);
+        LoadIntoTrack(obj, data, load->Path);
+        FxforgeBusy(obj, FALSE);
+    }
+    return DoSuperMethodA(cl, obj, msg);
+}
+
+// The dropped icon's whole path, or nothing: a path that does not fit is refused
+// rather than cut into the name of another file.
+IPTR FxforgeDropFile(Class* cl, Object* obj, Msg msg)
+{
+    const auto* drop = reinterpret_cast<FxforgeDropFileMsg*>(msg);
+    char path[kDropPathSize] = {};
+    if (drop->Name != nullptr && NameFromLock(drop->Lock, path, kDropPathSize) &&
+        AddPart(path, drop->Name, kDropPathSize)) {
+        DoMethod(obj, MUIM_Fxforge_Load, path);
+    } else {
+        FxforgeRequest(obj, kPathTooLongText);
+    }
+    return DoSuperMethodA(cl, obj, msg);
+}
+
+IPTR FxforgeAddFile(Class* cl, Object* obj, Msg msg)
+{
+    FxforgeData* data = FxforgeInst(cl, obj);
+    char path[kRequestPathSize] = {};
+    const LONG result =
+        FileRequest("Add music file...", 0, "#?.(wav|aiff|mp3|ogg)", data->requesterDrawer, path,
+                    data->requesterDrawer, data->requesterFile, data->requesterFile);
+    if (result == FILEREQUEST_CHOSEN) {
+        FxforgeBusy(obj, TRUE);
+        DoMethod(obj, MUIM_Fxforge_Load, path);
+        FxforgeBusy(obj, FALSE);
+    } else if (result == FILEREQUEST_TOO_LONG) {
+        FxforgeRequest(obj, kPathTooLongText);
+    }
+    return DoSuperMethodA(cl, obj, msg);
+}

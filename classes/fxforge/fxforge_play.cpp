@@ -1,0 +1,285 @@
+// Playback of the tracks that are on: each track's clips joined into one buffer,
+// every buffer as long as the longest track, one voice player per track, started one
+// after another. The players sound together; nothing here mixes.
+#include "fxforge_private.h"
+
+#include <algorithm>
+#include <classes/player/player.h>
+#include <classes/sound/sound.h>
+#include <common/pcmconvert.h>
+#include <common/soundloader.h>
+#include <cstring>
+#include <span>
+
+namespace {
+
+// A joined track is held to what a loaded sound may be: its length is 32-bit.
+constexpr UQUAD kMaxLength = SOUNDLOAD_MAX_BYTES;
+constexpr ULONG kBits = 16; // every clip holds 16-bit samples
+constexpr ULONG kSampleBytes = kBits / 8;
+
+struct ClipInfo {
+    const UBYTE* data = nullptr;
+    ULONG length = 0;
+    PcmForm form = {};
+    ULONG bits = 0;
+};
+
+// One track as Play sees it: the form it plays in, its own frames, and its buffer of
+// `bytes`, padded with silence to the longest track's duration.
+struct TrackPlan {
+    bool on = false;
+    bool hasClips = false;
+    PcmForm form = {};
+    UQUAD frames = 0;
+    UQUAD bytes = 0;
+    SharedPcm* buffer = nullptr; // NULL for a track of no length
+};
+
+ClipInfo ReadClip(Object* clip)
+{
+    IPTR data = 0, length = 0, rate = 0, channels = 0, bits = 0;
+    GetAttr(MUIA_Sound_Data, clip, &data);
+    GetAttr(MUIA_Sound_Length, clip, &length);
+    GetAttr(MUIA_Sound_Rate, clip, &rate);
+    GetAttr(MUIA_Sound_Channels, clip, &channels);
+    GetAttr(MUIA_Sound_Bits, clip, &bits);
+    ClipInfo info;
+    info.data = reinterpret_cast<const UBYTE*>(data);
+    info.length = static_cast<ULONG>(length);
+    info.form = {static_cast<ULONG>(rate), static_cast<ULONG>(channels)};
+    info.bits = static_cast<ULONG>(bits);
+    return info;
+}
+
+bool Usable(const ClipInfo& clip)
+{
+    return clip.data != nullptr && clip.bits == kBits && clip.form.rate != 0 &&
+           clip.form.channels != 0;
+}
+
+// Calls `each` with every usable clip of a lane, in lane order.
+template <typename Each> void ForEachClip(Object* lane, Each each)
+{
+    FxforgeForEachClip(lane, [&](Object* clip) {
+        const ClipInfo info = ReadClip(clip);
+        if (Usable(info)) {
+            each(info);
+        }
+    });
+}
+
+UQUAD FrameBytes(const PcmForm& form)
+{
+    return static_cast<UQUAD>(form.channels) * kSampleBytes;
+}
+
+UQUAD FramesOf(const ClipInfo& clip)
+{
+    return clip.length / FrameBytes(clip.form);
+}
+
+bool SameForm(const PcmForm& a, const PcmForm& b)
+{
+    return a.rate == b.rate && a.channels == b.channels;
+}
+
+// A track plays in the form of its last clip, its other clips converted to it. A
+// track without clips takes the form of the last track that has some, else that of
+// its previous play.
+void PlanForms(const FxforgeData* data, TrackPlan* plans)
+{
+    const PcmForm* lastForm = nullptr;
+    for (ULONG track = 0; track < FXFORGE_TRACKS; ++track) {
+        TrackPlan& plan = plans[track];
+        plan.on = data->trackSelected[track] != 0;
+        if (!plan.on) {
+            continue;
+        }
+        plan.form = {data->playRate[track], data->playChannels[track]};
+        ForEachClip(data->trackLanes[track], [&](const ClipInfo& clip) {
+            plan.form = clip.form;
+            plan.hasClips = true;
+        });
+        if (plan.hasClips) {
+            lastForm = &plan.form;
+        }
+    }
+    for (ULONG track = 0; track < FXFORGE_TRACKS; ++track) {
+        if (plans[track].on && !plans[track].hasClips && lastForm != nullptr) {
+            plans[track].form = *lastForm;
+        }
+    }
+}
+
+// Every track on is padded to the duration of the longest. FALSE when a padded
+// track does not fit a 32-bit length.
+bool PlanLengths(const FxforgeData* data, TrackPlan* plans)
+{
+    const TrackPlan* longest = nullptr;
+    for (ULONG track = 0; track < FXFORGE_TRACKS; ++track) {
+        TrackPlan& plan = plans[track];
+        if (!plan.on) {
+            continue;
+        }
+        ForEachClip(data->trackLanes[track], [&](const ClipInfo& clip) {
+            plan.frames += PcmConvertedFrames(FramesOf(clip), clip.form, plan.form);
+        });
+        // Durations compared as frames / rate, without division.
+        if (plan.form.rate != 0 &&
+            (longest == nullptr ||
+             static_cast<unsigned __int128>(plan.frames) * longest->form.rate >=
+                 static_cast<unsigned __int128>(longest->frames) * plan.form.rate)) {
+            longest = &plan;
+        }
+    }
+    for (TrackPlan& plan : std::span(plans, FXFORGE_TRACKS)) {
+        if (!plan.on) {
+            continue;
+        }
+        UQUAD frames = plan.frames;
+        if (longest != nullptr && longest->form.rate != 0) {
+            const auto scaled = static_cast<unsigned __int128>(longest->frames) * plan.form.rate;
+            const auto padded =
+                static_cast<UQUAD>((scaled + longest->form.rate - 1) / longest->form.rate);
+            frames = std::max(frames, padded);
+        }
+        const auto bytes = static_cast<unsigned __int128>(frames) * FrameBytes(plan.form);
+        if (bytes > kMaxLength) {
+            return false;
+        }
+        plan.bytes = static_cast<UQUAD>(bytes);
+    }
+    return true;
+}
+
+// All buffers or none: a Play that cannot have them all plays nothing.
+bool AllocBuffers(TrackPlan* plans)
+{
+    for (ULONG track = 0; track < FXFORGE_TRACKS; ++track) {
+        TrackPlan& plan = plans[track];
+        if (!plan.on || plan.bytes == 0) {
+            continue;
+        }
+        plan.buffer = SharedPcmNew(static_cast<ULONG>(plan.bytes));
+        if (plan.buffer == nullptr) {
+            for (ULONG made = 0; made < track; ++made) {
+                SharedPcmRelease(plans[made].buffer);
+                plans[made].buffer = nullptr;
+            }
+            return false;
+        }
+    }
+    return true;
+}
+
+// The clips back to back from the start; the buffer's cleared memory is the silence
+// after them.
+void JoinClips(const FxforgeData* data, ULONG track, TrackPlan& plan)
+{
+    if (plan.buffer == nullptr) {
+        return;
+    }
+    UQUAD offset = 0;
+    ForEachClip(data->trackLanes[track], [&](const ClipInfo& clip) {
+        const UQUAD frames = FramesOf(clip);
+        const UQUAD bytes =
+            PcmConvertedFrames(frames, clip.form, plan.form) * FrameBytes(plan.form);
+        if (offset + bytes > plan.bytes) {
+            return;
+        }
+        if (SameForm(clip.form, plan.form)) {
+            std::memcpy(plan.buffer->data + offset, clip.data, bytes);
+        } else {
+            PcmConvert16(clip.data, frames, clip.form, plan.buffer->data + offset, plan.form);
+        }
+        offset += bytes;
+    });
+}
+
+// The player holds the new buffer while it is loaded and while it plays; the mixer
+// holds it until the track's next Play, so the previous one goes as soon as its
+// player has let go of it too.
+void StartTrack(FxforgeData* data, ULONG track, const TrackPlan& plan)
+{
+    Object* player = data->trackPlayers[track];
+    data->playRate[track] = plan.form.rate;
+    data->playChannels[track] = plan.form.channels;
+    data->playBits[track] = kBits;
+    if (player != nullptr) {
+        SetAttrs(player, MUIA_Player_Volume, data->trackVolumes[track], MUIA_Player_Shared,
+                 plan.buffer, TAG_DONE);
+        DoMethod(player, MUIM_Player_Load, plan.buffer != nullptr ? plan.buffer->data : nullptr,
+                 static_cast<IPTR>(plan.bytes), plan.form.rate, plan.form.channels, kBits,
+                 data->playLamp);
+        DoMethod(player, MUIM_Player_Play);
+    }
+    SharedPcmRelease(data->playBuffers[track]);
+    data->playBuffers[track] = plan.buffer;
+}
+
+void Refuse(Object* obj, FxforgeData* data, CONST_STRPTR text)
+{
+    FxforgeRequest(obj, text);
+    FxforgeLampOff(data->playLamp);
+    FxforgeLampOff(data->recordLamp);
+    data->playing = 0;
+}
+
+} // namespace
+
+IPTR FxforgePlay(Class* cl, Object* obj, Msg msg)
+{
+    FxforgeData* data = FxforgeInst(cl, obj);
+    if (FxforgeFirstTrackOn(data) < 0) {
+        Refuse(obj, data, kNoTrackText);
+        return DoSuperMethodA(cl, obj, msg);
+    }
+    if (data->playing != 0) {
+        return DoSuperMethodA(cl, obj, msg);
+    }
+    TrackPlan plans[FXFORGE_TRACKS];
+    PlanForms(data, plans);
+    if (!PlanLengths(data, plans)) {
+        Refuse(obj, data, SoundLoadErrorText(SOUNDLOAD_TOO_LARGE));
+        return DoSuperMethodA(cl, obj, msg);
+    }
+    if (!AllocBuffers(plans)) {
+        Refuse(obj, data, SoundLoadErrorText(SOUNDLOAD_NO_MEMORY));
+        return DoSuperMethodA(cl, obj, msg);
+    }
+    data->playing = 1;
+    for (ULONG track = 0; track < FXFORGE_TRACKS; ++track) {
+        if (plans[track].on) {
+            JoinClips(data, track, plans[track]);
+        }
+    }
+    for (ULONG track = 0; track < FXFORGE_TRACKS; ++track) {
+        if (plans[track].on) {
+            StartTrack(data, track, plans[track]);
+        }
+    }
+    return DoSuperMethodA(cl, obj, msg);
+}
+
+void FxforgeReleasePlayBuffers(FxforgeData* data)
+{
+    if (data->playBuffers == nullptr) {
+        return;
+    }
+    for (ULONG track = 0; track < FXFORGE_TRACKS; ++track) {
+        SharedPcmRelease(data->playBuffers[track]);
+        data->playBuffers[track] = nullptr;
+    }
+}
+
+// Ending a running take into a clip comes first here once recording exists.
+IPTR FxforgeStop(Class* cl, Object* obj, Msg msg)
+{
+    FxforgeData* data = FxforgeInst(cl, obj);
+    data->playing = 0;
+    for (ULONG track = 0; track < FXFORGE_TRACKS; ++track) {
+        DoMethod(data->trackPlayers[track], MUIM_Player_Stop);
+    }
+    return DoSuperMethodA(cl, obj, msg);
+}

@@ -1,0 +1,107 @@
+// The instance record of fxforge.mcc and what its source files share.
+//
+// Threads: everything here runs in the main task (MUI's input loop). The track
+// players read the play buffers from their own processes; a buffer goes back to the
+// pool only once its player has been loaded with another one and restarted, which
+// ends the playback that read it.
+#pragma once
+
+#include "fxforge.h"
+
+#include <common/sharedpcm.h>
+#include <exec/exec.h>
+#include <muimaster/mui.h>
+#include <timer/timer.h>
+
+constexpr ULONG FXFORGE_PATH_SIZE = 150; // the requester's drawer and file name
+
+struct FxforgeData {
+    char requesterDrawer[FXFORGE_PATH_SIZE];
+    char requesterFile[FXFORGE_PATH_SIZE];
+    APTR pool;
+    Object** trackLanes; // FXFORGE_TRACKS, from the pool
+    LONG trackSelected[FXFORGE_TRACKS];
+    LONG trackVolumes[FXFORGE_TRACKS];
+    // Each track plays in the format of its own clips.
+    ULONG playRate[FXFORGE_TRACKS];
+    ULONG playChannels[FXFORGE_TRACKS];
+    ULONG playBits[FXFORGE_TRACKS];
+    // FXFORGE_TRACKS, from the pool: what each player was loaded with last. The
+    // buffers are shared with the players, so one that a new Play replaces is freed
+    // once its player no longer reads it.
+    SharedPcm** playBuffers;
+    LONG selectedClip;
+    ULONG* clipCounters; // FXFORGE_TRACKS, from the pool
+    Object* filter;
+    Object** trackPlayers; // FXFORGE_TRACKS, from the pool
+    MUI_InputHandlerNode recordHandler;
+    timerequest* timerRequest;
+    MsgPort* timerPort;
+    BOOL timerOpen;
+    UBYTE* silence;
+    ULONG silenceLength;
+    APTR takeDesc; // the PcmBufferDesc of recorded clips
+    WORD recording;
+    UBYTE* take;
+    ULONG takePosition;
+    Object* playLamp;
+    Object* recordLamp;
+    Object* formatGui;
+    Object* saveButton;
+    Object* saveWindow;
+    Object* exporter;
+    Object* gauge;
+    UWORD playing;
+    LONG recordVolume;
+};
+
+// Requests shown to the user, each with the single button "Ok".
+constexpr CONST_STRPTR kNoTrackText = "You have not selected a music track!";
+constexpr CONST_STRPTR kNoTrackRecordText = "You have not selected a music track !";
+constexpr CONST_STRPTR kNoTrackLoadedText = "No music track selected !";
+constexpr CONST_STRPTR kStereoOnlyText = "Only stereo files can be processed !";
+constexpr CONST_STRPTR kCannotRecordText = "The music cannot be recorded !";
+// A dropped path or a requester's choice that does not fit its buffer.
+constexpr CONST_STRPTR kPathTooLongText = "The file name is too long !";
+
+inline FxforgeData* FxforgeInst(Class* cl, Object* obj)
+{
+    return InstData<FxforgeData>(cl, obj);
+}
+
+// fxforge.cpp
+void FxforgeRequest(Object* obj, CONST_STRPTR text);
+void FxforgeLampOff(Object* lamp);
+void FxforgeBusy(Object* obj, BOOL busy);
+// The lowest track that is on, or -1.
+LONG FxforgeFirstTrackOn(const FxforgeData* data);
+
+// fxforge_load.cpp
+IPTR FxforgeDropFile(Class* cl, Object* obj, Msg msg);
+IPTR FxforgeAddFile(Class* cl, Object* obj, Msg msg);
+IPTR FxforgeLoad(Class* cl, Object* obj, Msg msg);
+
+// fxforge_play.cpp
+IPTR FxforgePlay(Class* cl, Object* obj, Msg msg);
+IPTR FxforgeStop(Class* cl, Object* obj, Msg msg);
+// Lets go of the play buffers, at disposal.
+void FxforgeReleasePlayBuffers(FxforgeData* data);
+
+// fxforge_clips.cpp
+// Calls `each` with every clip of a lane, in lane order; a lane not set has none.
+template <typename Each> void FxforgeForEachClip(Object* lane, Each each)
+{
+    MinList* list = nullptr;
+    if (lane == nullptr || !GetAttr(MUIA_Group_ChildList, lane, reinterpret_cast<IPTR*>(&list)) ||
+        list == nullptr) {
+        return;
+    }
+    Object* cursor = reinterpret_cast<Object*>(list->mlh_Head);
+    while (Object* clip = NextObject(&cursor)) {
+        each(clip);
+    }
+}
+IPTR FxforgeRemoveClip(Class* cl, Object* obj, Msg msg);
+IPTR FxforgeNoTrackWarning(Class* cl, Object* obj, Msg msg);
+// Sets the volume of every clip in a lane.
+void FxforgeSetLaneVolume(Object* lane, LONG volume);

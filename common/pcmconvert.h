@@ -1,0 +1,21 @@
+// Sound of one form made into another: 16-bit signed big-endian interleaved PCM from
+// one rate and channel count to another, resampled with libsamplerate and mixed
+// channel by channel, never reinterpreted. Used wherever pieces of different forms are
+// joined into one buffer.
+#pragma once
+
+#include <exec/types.h>
+
+struct PcmForm {
+    ULONG rate;     // Hz
+    ULONG channels; // 1 or more
+};
+
+// The frames that `frames` frames of `from` become in `to`.
+UQUAD PcmConvertedFrames(UQUAD frames, const PcmForm& from, const PcmForm& to);
+
+// Writes exactly PcmConvertedFrames(frames, from, to) frames of `to` into `out`
+// (the tail silent should the resampler give fewer). FALSE when a form is not
+// usable or the resampler cannot be made; `out` is then all silence.
+bool PcmConvert16(const UBYTE* in, UQUAD frames, const PcmForm& from, UBYTE* out,
+                  const PcmForm& to);
