@@ -1,5 +1,6 @@
 #include "studio_objects.h"
 
+#include <cstring>
 #include <muimaster/muitest.h>
 
 namespace studiotest {
@@ -87,6 +88,17 @@ Object* FindExported(Object* window, ULONG exportID)
 {
     for (Object* obj : Tree(window)) {
         if (Attr(obj, MUIA_ExportID) == exportID) {
+            return obj;
+        }
+    }
+    return nullptr;
+}
+
+Object* FindPicture(Object* window, const char* file)
+{
+    for (Object* obj : Tree(window)) {
+        const auto* name = reinterpret_cast<const char*>(Attr(obj, MUIA_Dtpic_Name));
+        if (name != nullptr && std::strcmp(name, file) == 0) {
             return obj;
         }
     }

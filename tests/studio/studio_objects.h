@@ -27,6 +27,8 @@ std::vector<Object*> Members(Object* group);
 // The object and everything in it: a window's root, group members, a pop-up's string.
 std::vector<Object*> Tree(Object* obj);
 Object* FindExported(Object* window, ULONG exportID);
+// The picture (Dtpic) in the window that shows the image file `file`.
+Object* FindPicture(Object* window, const char* file);
 // The first object in the window, in tree order, that shows `text`.
 Object* FindByText(Object* window, const char* text);
 std::string TextOf(Object* obj);

@@ -19,20 +19,9 @@ namespace fs = std::filesystem;
 
 constexpr IPTR kQuitItem = static_cast<IPTR>(-1);
 
-Object* Picture(Object* window, const char* file)
-{
-    for (Object* obj : Tree(window)) {
-        const auto* name = reinterpret_cast<const char*>(Attr(obj, MUIA_Dtpic_Name));
-        if (name != nullptr && std::strcmp(name, file) == 0) {
-            return obj;
-        }
-    }
-    return nullptr;
-}
-
 Object* ExportToolbarButton(Object* app)
 {
-    return Picture(FindWindow(app, kMainWindowID), "toolbar/document-save-as.png");
+    return FindPicture(FindWindow(app, kMainWindowID), "toolbar/document-save-as.png");
 }
 
 // The string inside a pop-up, or the object itself.
@@ -158,17 +147,21 @@ Lamps LampsOf(Object* window)
 }
 
 // The transport buttons light and darken their lamps; each track's toggle its own.
+// With no track on, Play is refused with a request and its lamp goes out again.
 TEST(StudioWindows, TransportAndTrackTogglesSwitchTheirLamps)
 {
     struct Step {
         const char* button; // the transport button's picture
         IPTR play, rec;     // the lamps' states afterwards
+        ULONG requests;     // shown so far
     };
     const Step steps[] = {
-        {"toolbar/media-playback-start-7.png", 1, 0}, {"toolbar/media-record.png", 1, 1},
-        {"toolbar/media-playback-stop-7.png", 0, 0},  {"toolbar/media-record.png", 0, 1},
-        {"toolbar/media-playback-stop-7.png", 0, 0},
+        {"toolbar/media-playback-start-7.png", 0, 0, 1}, {"toolbar/media-record.png", 0, 1, 1},
+        {"toolbar/media-playback-stop-7.png", 0, 0, 1},  {"toolbar/media-record.png", 0, 1, 1},
+        {"toolbar/media-playback-stop-7.png", 0, 0, 1},
     };
+    MuiTestResetAnswers();
+    MuiTestQueueAnswer("request", 0, "");
     ForgetAllSettings();
     RunStudio([&](Script& script) {
         script.InMain([&](Object* app) {
@@ -178,10 +171,11 @@ TEST(StudioWindows, TransportAndTrackTogglesSwitchTheirLamps)
             ASSERT_EQ(lamps.tracks.size(), 20u);
             for (const Step& step : steps) {
                 SCOPED_TRACE(step.button);
-                EXPECT_TRUE(MuiTestClick(ParentOf(Picture(main, step.button))));
+                EXPECT_TRUE(MuiTestClick(ParentOf(FindPicture(main, step.button))));
                 MuiTestProcess(app);
                 EXPECT_EQ(Attr(lamps.transport[0], MUIA_Lamp_State), step.play);
                 EXPECT_EQ(Attr(lamps.transport[1], MUIA_Lamp_State), step.rec);
+                EXPECT_EQ(MuiTestShownCount("request"), step.requests);
             }
             for (std::size_t row : {std::size_t(0), lamps.tracks.size() - 1}) {
                 SCOPED_TRACE("track " + std::to_string(row));

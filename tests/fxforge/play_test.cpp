@@ -1,0 +1,237 @@
+// Playback of the tracks that are on, heard through the capture device.
+#include "fxforge_rig.h"
+#include "player_rig.h"
+
+#include <classes/sound/sound.h>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <mcc/lamp.h>
+
+namespace fxtest {
+namespace {
+
+constexpr ULONG kRate = 44100;
+
+LONG LampState(Object* lamp)
+{
+    return static_cast<LONG>(Attr(lamp, MUIA_Lamp_State));
+}
+
+void LampsOn(MixerRig& rig)
+{
+    SetAttrs(rig.playLamp, MUIA_Lamp_State, 1, TAG_DONE);
+    SetAttrs(rig.recordLamp, MUIA_Lamp_State, 1, TAG_DONE);
+}
+
+// Play as the Play button sends it: the lamp is lit first.
+void Play(MixerRig& rig)
+{
+    SetAttrs(rig.playLamp, MUIA_Lamp_State, 1, TAG_DONE);
+    DoMethod(rig.mixer, MUIM_Fxforge_Play);
+}
+
+bool PlayEnds(MixerRig& rig)
+{
+    return ServeUntil(rig.app, [&] { return LampState(rig.playLamp) == 0; });
+}
+
+void Put(MixerRig& rig, ULONG track, const std::vector<UBYTE>& pcm, ULONG rate, ULONG channels)
+{
+    AddClip(rig.lanes[track], NewClip(rig.mixer, rig.lanes[track], pcm, rate, channels));
+}
+
+std::size_t Sounded(const Capture& capture)
+{
+    std::size_t frames = 0;
+    for (const auto& run : capture.Runs()) {
+        frames += run.second - run.first;
+    }
+    return frames;
+}
+
+TEST(FxforgePlay, NoTrackOnIsSaidAndPutsTheLampsOut)
+{
+    MixerRig rig;
+    ExpectRequests();
+    LampsOn(rig);
+    DoMethod(rig.mixer, MUIM_Fxforge_Play);
+    EXPECT_EQ(RequestsShown(), 1u);
+    EXPECT_EQ(LastRequest(), "You have not selected a music track!");
+    EXPECT_EQ(LampState(rig.playLamp), 0);
+    EXPECT_EQ(LampState(rig.recordLamp), 0);
+}
+
+// A track sounds at its volume: the player's gain is the percent times 655 / 65536.
+TEST(FxforgePlay, TrackSoundsItsClipsAtItsVolume)
+{
+    Capture capture;
+    MixerRig rig;
+    ExpectRequests();
+    const std::vector<UBYTE> first = PatternPcm(2205, 2, 1);
+    const std::vector<UBYTE> second = PatternPcm(2205, 2, 2);
+    Put(rig, 6, first, kRate, 2);
+    Put(rig, 6, second, kRate, 2);
+    rig.TrackOn(6);
+    SetAttrs(rig.mixer, MUIA_Fxforge_TrackVolume0 + 6, 50, TAG_DONE);
+    Play(rig);
+    ASSERT_TRUE(PlayEnds(rig));
+    ASSERT_TRUE(capture.Finish());
+    const auto runs = capture.Runs();
+    ASSERT_EQ(runs.size(), 1u);
+    ASSERT_EQ(runs[0].second - runs[0].first, 4410u);
+    std::vector<UBYTE> joined = first;
+    joined.insert(joined.end(), second.begin(), second.end());
+    const double gain = 50.0 * 655.0 / 65536.0;
+    for (std::size_t f = 0; f < 4410; f += 97) {
+        for (int c = 0; c < 2; ++c) {
+            const double want = SampleOf(joined, 2, f, c) * gain;
+            EXPECT_NEAR(capture.Samples()[2 * (runs[0].first + f) + c], want, 2.0)
+                << "frame " << f << " channel " << c;
+        }
+    }
+    EXPECT_EQ(RequestsShown(), 0u) << LastRequest();
+}
+
+// The shorter track is padded with silence: the Play lamp, which the first player to
+// end puts out, goes out only once the longest track has sounded.
+TEST(FxforgePlay, TracksArePaddedToTheLongest)
+{
+    Capture capture;
+    MixerRig rig;
+    ExpectRequests();
+    Put(rig, 0, PatternPcm(4410, 2), kRate, 2);
+    Put(rig, 3, PatternPcm(11025, 2), kRate, 2);
+    rig.TrackOn(0);
+    rig.TrackOn(3);
+    Play(rig);
+    ASSERT_TRUE(PlayEnds(rig));
+    ASSERT_TRUE(capture.Finish());
+    const auto runs = capture.Runs();
+    ASSERT_FALSE(runs.empty());
+    EXPECT_EQ(Sounded(capture), 11025u);
+    EXPECT_GE(capture.Frames() - runs[0].first, 11025u);
+}
+
+// Each track plays in its own form; a track whose clips differ is converted to the
+// form of its last clip, so every clip keeps its duration.
+TEST(FxforgePlay, EveryFormPlaysAtItsOwnSpeed)
+{
+    const struct {
+        const char* name;
+        ULONG frames; // at 44.1 kHz, what must sound
+        void (*put)(MixerRig& rig);
+    } cases[] = {
+        {"a 22.05 kHz mono track beside a 44.1 kHz stereo one", 8820,
+         [](MixerRig& rig) {
+             Put(rig, 1, PatternPcm(4410, 1), 22050, 1);
+             Put(rig, 2, PatternPcm(8820, 2), kRate, 2);
+         }},
+        {"a 22.05 kHz mono clip and a 44.1 kHz stereo clip on one track", 8820,
+         [](MixerRig& rig) {
+             Put(rig, 1, PatternPcm(2205, 1), 22050, 1);
+             Put(rig, 1, PatternPcm(4410, 2), kRate, 2);
+         }},
+        {"a 44.1 kHz stereo clip and a 11.025 kHz six-channel clip on one track", 8820,
+         [](MixerRig& rig) {
+             Put(rig, 1, PatternPcm(4410, 2), kRate, 2);
+             Put(rig, 1, PatternPcm(1103, 6), 11025, 6);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Capture capture;
+        MixerRig rig;
+        ExpectRequests();
+        c.put(rig);
+        rig.TrackOn(1);
+        rig.TrackOn(2);
+        Play(rig);
+        ASSERT_TRUE(PlayEnds(rig));
+        ASSERT_TRUE(capture.Finish());
+        const auto runs = capture.Runs();
+        ASSERT_FALSE(runs.empty());
+        const std::size_t span = runs.back().second - runs.front().first;
+        // A wrong speed would be twice or half as long; the players start one after another.
+        EXPECT_NEAR(static_cast<double>(span), c.frames, c.frames * 0.1);
+        EXPECT_EQ(RequestsShown(), 0u) << LastRequest();
+    }
+}
+
+TEST(FxforgePlay, PlayWhilePlayingIsIgnoredAndStopStops)
+{
+    Capture capture;
+    MixerRig rig;
+    ExpectRequests();
+    Put(rig, 0, PatternPcm(44100, 2), kRate, 2);
+    rig.TrackOn(0);
+    Play(rig);
+    ServeFor(rig.app, std::chrono::milliseconds(100));
+    DoMethod(rig.mixer, MUIM_Fxforge_Play);
+    ServeFor(rig.app, std::chrono::milliseconds(100));
+    DoMethod(rig.mixer, MUIM_Fxforge_Stop);
+    ASSERT_TRUE(PlayEnds(rig));
+    ServeFor(rig.app, std::chrono::milliseconds(100));
+    ASSERT_TRUE(capture.Finish());
+    const auto runs = capture.Runs();
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_LT(runs[0].second - runs[0].first, 44100u / 2);
+}
+
+// After Stop, Play sounds the tracks from their start again, as often as it is pressed.
+TEST(FxforgePlay, PlayAfterStopPlaysAgain)
+{
+    Capture capture;
+    MixerRig rig;
+    ExpectRequests();
+    Put(rig, 0, PatternPcm(8820, 2), kRate, 2);
+    rig.TrackOn(0);
+    for (int time = 0; time < 3; ++time) {
+        Play(rig);
+        ServeFor(rig.app, std::chrono::milliseconds(50));
+        DoMethod(rig.mixer, MUIM_Fxforge_Stop);
+        SetAttrs(rig.playLamp, MUIA_Lamp_State, 0, TAG_DONE);
+    }
+    Play(rig);
+    ASSERT_TRUE(PlayEnds(rig));
+    ServeFor(rig.app, std::chrono::milliseconds(50));
+    ASSERT_TRUE(capture.Finish());
+    const auto runs = capture.Runs();
+    ASSERT_FALSE(runs.empty());
+    EXPECT_EQ(runs.back().second - runs.back().first, 8820u);
+}
+
+// Tracks on without clips: nothing sounds, nothing breaks, the lamp goes out.
+TEST(FxforgePlay, TracksWithoutClipsPlaySilence)
+{
+    Capture capture;
+    MixerRig rig;
+    ExpectRequests();
+    rig.TrackOn(0);
+    rig.TrackOn(19);
+    Play(rig);
+    ASSERT_TRUE(PlayEnds(rig));
+    ASSERT_TRUE(capture.Finish());
+    EXPECT_TRUE(capture.Runs().empty());
+    EXPECT_EQ(RequestsShown(), 0u) << LastRequest();
+}
+
+// A track padded to the longest in its own form may outgrow a 32-bit length: Play is
+// refused before anything is allocated.
+TEST(FxforgePlay, JoinedTracksTooLongAreRefused)
+{
+    MixerRig rig;
+    ExpectRequests();
+    Put(rig, 0, PatternPcm(180000, 1), 1000, 1); // 3 minutes at 1 kHz
+    Put(rig, 1, PatternPcm(1, 16), 384000, 16);  // padded: 69,120,000 frames of 32 bytes
+    rig.TrackOn(0);
+    rig.TrackOn(1);
+    LampsOn(rig);
+    DoMethod(rig.mixer, MUIM_Fxforge_Play);
+    EXPECT_EQ(RequestsShown(), 1u);
+    EXPECT_EQ(LastRequest(), "The sound file is too large to be loaded !");
+    EXPECT_EQ(LampState(rig.playLamp), 0);
+    EXPECT_EQ(LampState(rig.recordLamp), 0);
+}
+
+} // namespace
+} // namespace fxtest
