@@ -97,19 +97,21 @@ IPTR Setup(Class* cl, Object* obj, Msg msg)
 
 // ---- The receiver -----------------------------------------------------------------
 
-void Act(Object* obj, MidiData* data, const MidiAction& action)
+// A push the application refuses (its queue is full: the main task is busy and a
+// device floods us) loses that one message; the receiver goes on.
+void Act(Object* app, MidiData* data, const MidiAction& action)
 {
     Object* target =
         action.target == kMidiPianoTarget ? Load(data->piano) : Load(data->drum[action.target]);
     // A target that was never set would only get the method to do nothing.
     if (target != nullptr) {
-        DoMethod(_app(obj), MUIM_Application_PushMethod, target, 2, action.method, action.value);
+        DoMethod(app, MUIM_Application_PushMethod, target, 2, action.method, action.value);
     }
 }
 
 // Empties the node's queue in the mode it has now. In a mode the class does not know,
 // the queue is left as it is.
-void Drain(Object* obj, MidiData* data, MidiNode* node)
+void Drain(Object* app, MidiData* data, MidiNode* node)
 {
     const LONG mode = Load(data->mode);
     if (mode != MIDIMODE_DRUM && mode != MIDIMODE_PIANO && mode != MIDIMODE_DEBUG) {
@@ -126,7 +128,7 @@ void Drain(Object* obj, MidiData* data, MidiNode* node)
         }
         const MidiAction action = MidiActionFor(mode, msg);
         if (action.target >= 0) {
-            Act(obj, data, action);
+            Act(app, data, action);
         }
     }
 }
@@ -150,12 +152,14 @@ IPTR Receive(Class* cl, Object* obj, Msg msg)
         return 0;
     }
     KPrintF("Data Hander: %s\n", data->cluster);
+    // The input stays in its application's tree while its receiver runs.
+    Object* app = _app(obj);
     bool stop = false;
     while (!stop && !ProcessKillRequested(process->kill)) {
         if (Wait((1UL << bit) | SIGBREAKF_CTRL_C) & SIGBREAKF_CTRL_C) {
             stop = true; // after this pass
         }
-        Drain(obj, data, node);
+        Drain(app, data, node);
     }
     RemoveMidiLink(link);
     DeleteMidi(node);
