@@ -80,6 +80,10 @@ LONG Examine(BPTR lock, FileInfoBlock* fib);
 LONG ExamineFH(BPTR file, FileInfoBlock* fib);
 BPTR CurrentDir(BPTR lock); // not a lock on the process: the cwd is the Linux one
 LONG DeleteFile(CONST_STRPTR name);
+// Gives a file or drawer a new name. A plain file already under the new name is
+// replaced in one step, so no moment exists without one of them; anything else there
+// (a drawer, a device) stays, and the call fails with ERROR_OBJECT_EXISTS.
+LONG Rename(CONST_STRPTR oldName, CONST_STRPTR newName);
 
 // Paths.
 BOOL AddPart(STRPTR dirName, CONST_STRPTR fileName, ULONG size);

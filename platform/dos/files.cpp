@@ -297,3 +297,27 @@ LONG DeleteFile(CONST_STRPTR name)
         return DOSFALSE;
     }
 }
+
+LONG Rename(CONST_STRPTR oldName, CONST_STRPTR newName)
+{
+    try {
+        std::string from;
+        std::string to;
+        if (!ResolveToLinux(oldName, from) || !ResolveToLinux(newName, to)) {
+            return DOSFALSE;
+        }
+        struct stat st {};
+        if (lstat(to.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+            SetError(ERROR_OBJECT_EXISTS);
+            return DOSFALSE;
+        }
+        if (rename(from.c_str(), to.c_str()) != 0) {
+            SetErrorFromErrno(errno);
+            return DOSFALSE;
+        }
+        return DOSTRUE;
+    } catch (...) {
+        SetError(ERROR_NO_FREE_STORE);
+        return DOSFALSE;
+    }
+}

@@ -244,6 +244,35 @@ TEST_F(Files, DeleteFile)
     EXPECT_EQ(IoErr(), ERROR_DIRECTORY_NOT_EMPTY);
 }
 
+// A finished file takes the place of an older one in one step; a drawer or a device
+// under the new name is never replaced.
+TEST_F(Files, RenameReplacesOnlyPlainFiles)
+{
+    const std::string part = folder / "mix.wav.part";
+    const std::string path = folder / "mix.wav";
+    MakeFile(part, "new");
+    MakeFile(path, "old");
+    EXPECT_EQ(Rename(part.c_str(), path.c_str()), DOSTRUE);
+    EXPECT_EQ(Contents(path), "new");
+    struct stat st {};
+    EXPECT_NE(stat(part.c_str(), &st), 0);
+
+    ASSERT_EQ(mkdir((folder / "drawer").c_str(), 0700), 0);
+    MakeFile(part, "newer");
+    const struct {
+        std::string target;
+        const char* name;
+    } refused[] = {{folder / "drawer", "a drawer"}, {"/dev/null", "a device"}};
+    for (const auto& c : refused) {
+        EXPECT_EQ(Rename(part.c_str(), c.target.c_str()), DOSFALSE) << c.name;
+        EXPECT_EQ(IoErr(), ERROR_OBJECT_EXISTS) << c.name;
+        EXPECT_EQ(Contents(part), "newer") << c.name;
+    }
+    EXPECT_EQ(Rename((folder / "missing").c_str(), path.c_str()), DOSFALSE);
+    EXPECT_EQ(IoErr(), ERROR_OBJECT_NOT_FOUND);
+    EXPECT_EQ(Contents(path), "new");
+}
+
 class Locks : public ::testing::Test {
 protected:
     void SetUp() override
