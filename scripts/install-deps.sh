@@ -10,7 +10,7 @@ packages=(
   libmp3lame-dev libvorbis-dev libogg-dev libmpg123-dev libcairo2-dev libasound2-dev
   hwdata fonts-liberation
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  lame sox
+  lame sox vorbis-tools
 )
 
 missing=()

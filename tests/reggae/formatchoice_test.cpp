@@ -5,21 +5,8 @@
 
 namespace {
 
+using mediatest::CycleOf;
 using mediatest::PortAttr;
-
-// The group's cycle, found among its members.
-Object* CycleOf(Object* group)
-{
-    MinList* members = nullptr;
-    GetAttr(MUIA_Group_ChildList, group, reinterpret_cast<IPTR*>(&members));
-    Object* state = members ? reinterpret_cast<Object*>(members->mlh_Head) : nullptr;
-    while (Object* member = NextObject(&state)) {
-        if (OCLASS(member)->cl_ID && std::string(OCLASS(member)->cl_ID) == MUIC_Cycle) {
-            return member;
-        }
-    }
-    return nullptr;
-}
 
 CONST_STRPTR Chosen(Object* group)
 {

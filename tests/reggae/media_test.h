@@ -9,7 +9,9 @@
 #include <chrono>
 #include <exec/exec.h>
 #include <gtest/gtest.h>
+#include <muimaster/mui.h>
 #include <reggae/reggae.h>
+#include <string>
 #include <thread>
 
 namespace mediatest {
@@ -64,6 +66,20 @@ inline ULONG WaitSignals(ULONG mask, std::chrono::milliseconds limit = std::chro
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
+}
+
+// The cycle of a format-choice group, found among its members.
+inline Object* CycleOf(Object* group)
+{
+    MinList* members = nullptr;
+    GetAttr(MUIA_Group_ChildList, group, reinterpret_cast<IPTR*>(&members));
+    Object* state = members ? reinterpret_cast<Object*>(members->mlh_Head) : nullptr;
+    while (Object* member = NextObject(&state)) {
+        if (OCLASS(member)->cl_ID && std::string(OCLASS(member)->cl_ID) == MUIC_Cycle) {
+            return member;
+        }
+    }
+    return nullptr;
 }
 
 // A port attribute of a framework object as a number.

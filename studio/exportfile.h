@@ -1,0 +1,32 @@
+// Where an export writes: a file made under a name of its own beside the chosen one
+// and given the chosen name only once it is complete, so that a failed export leaves
+// no file that looks finished and an older file of that name stays until then.
+#pragma once
+
+#include <dos/dos.h>
+#include <exec/types.h>
+
+// Long enough for any path a requester gives, its extension and the temporary suffix.
+constexpr ULONG EXPORTFILE_PATH_SIZE = 1024;
+
+// Whether `path` may be replaced by an export: nothing is there yet, or a plain file
+// is. A drawer, a device (/dev/full) or a path too long is refused.
+BOOL ExportTargetUsable(CONST_STRPTR path);
+
+struct ExportFile {
+    BPTR file = ZERO;
+    BOOL failed = FALSE; // a write did not go through
+    char path[EXPORTFILE_PATH_SIZE] = {};
+    char temporary[EXPORTFILE_PATH_SIZE] = {};
+};
+
+// Opens the temporary file for `path`. FALSE when the target is not usable or no
+// file can be made beside it.
+BOOL ExportFileOpen(ExportFile* out, CONST_STRPTR path);
+// Appends bytes; a failure is kept in `failed` and every later write is skipped.
+void ExportFileWrite(ExportFile* out, const void* bytes, ULONG length);
+// Writes `bytes` at the very start of the file again (a header known only at the end).
+void ExportFileRewriteStart(ExportFile* out, const void* bytes, ULONG length);
+// Closes the file. With `complete` and nothing failed, it takes the chosen name and
+// the result is TRUE; otherwise the temporary file is removed and the result FALSE.
+BOOL ExportFileFinish(ExportFile* out, BOOL complete);

@@ -1,0 +1,76 @@
+// The exporter's instance record and the steps of an export, each in its own file:
+// the mix-down (exportmix.cpp), the MP3 and Ogg Vorbis encoders (encodemp3.cpp,
+// encodeogg.cpp) and the progress shown on the gauge (exportprogress.cpp).
+#pragma once
+
+#include "exportprocess.h"
+#include "mediapcm.h"
+
+#include <common/filerequest.h>
+#include <exec/exec.h>
+
+constexpr ULONG EXPORT_TRACKS = 20;
+
+struct ExportprocessData {
+    APTR pool;
+    APTR mix;                             // 16-bit signed big-endian PCM of the running export
+    ULONG mixBytes;                       // the longest track on, in bytes
+    ULONG rate;                           // of the mix
+    ULONG channels;                       // of the mix
+    char drawer[FILEREQUEST_BUFFER_SIZE]; // of the last export requester that chose a file
+    char file[FILEREQUEST_BUFFER_SIZE];
+    LONG bitrateMode;
+    LONG bitrate;
+    LONG format;
+    LONG quality;
+    Object* mixer;
+    APTR* trackData;   // EXPORT_TRACKS entries: each track's joined clips during an export
+    ULONG* trackBytes; // EXPORT_TRACKS entries
+    Object* gauge;
+    Object* window;
+    // libvorbis is reached through the vorbisfile.library the object opened; NULL
+    // when it is missing.
+    Library* vorbisBase;
+};
+
+// How ExportMix writes.
+constexpr LONG EXPORTMODE_ENCODER = 0;   // MP3 or Ogg Vorbis by the format index
+constexpr LONG EXPORTMODE_FRAMEWORK = 1; // the Save Music window's format
+
+// What a writer reports; the exporter tells the user of each failure.
+enum ExportOutcome : LONG {
+    EXPORT_WRITTEN = 0,
+    EXPORT_NOT_WRITTEN = 1, // the file could not be made or written
+    EXPORT_ENCODER = 2,     // the encoder refused its set-up for this mix
+    EXPORT_NO_MEMORY = 3,
+    EXPORT_NO_LIBRARY = 4, // vorbisfile.library is not there
+};
+
+void ExportMix(Class* cl, Object* obj, CONST_STRPTR path, LONG mode);
+
+// Adds one track's PCM to the mix at volume percent, sample * volume / 100, held at
+// the 16-bit limits. Both are 16-bit big-endian; the track may be shorter.
+void MixTrack(UBYTE* mix, const UBYTE* track, ULONG trackBytes, WORD volume);
+
+// Copies the next `wanted` bytes from `position` on; the result is `wanted` while
+// more remains after them, else 0 with whatever remained copied (the last chunk).
+LONG ReadChunk(const UBYTE* source, UQUAD sourceLength, UBYTE* destination, ULONG wanted,
+               UQUAD* position);
+// `name` with `extension` unless its file part already ends in it (any case): a new
+// string from the pool, or NULL.
+STRPTR AddExtension(APTR pool, CONST_STRPTR name, CONST_STRPTR extension);
+
+ExportOutcome EncodeMp3(CONST_STRPTR path, ExportprocessData* data);
+ExportOutcome EncodeOgg(CONST_STRPTR path, ExportprocessData* data);
+
+// The gauge during an encode: its maximum is the mix's length; a position is set
+// only when the bar it shows would change, so painting costs the export nothing.
+struct ExportProgress {
+    Object* gauge;
+    ULONG total;
+    LONG steps; // the bar's width in pixels, or a fixed count when it has none yet
+    LONG shown; // the step last painted
+};
+void ProgressStart(ExportProgress* progress, Object* gauge, ULONG total);
+void ProgressSet(ExportProgress* progress, UQUAD position);
+void ProgressEnd(ExportProgress* progress);

@@ -1,0 +1,150 @@
+// The program's PCM functions over the media framework: the saved mix in its own
+// format, the pitch filter's temporary AIFF file and its result.
+#include "../dos/temp_folder.h"
+#include "../reggae/media_test.h"
+#include "export_check.h"
+
+#include <cstring>
+#include <exec/exec.h>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <mediapcm.h>
+#include <muimaster/mui.h>
+#include <reggae/reggae.h>
+
+namespace {
+
+using exportcheck::Decoded;
+using mediatest::CycleOf;
+
+class MediaPcm : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        group_ = ReggaeFormatChoice(RGA_ChoiceAudio, 1, RGA_ChoiceWritable, 1, RGA_ChoiceOptions, 1,
+                                    MUIA_Frame, MUIV_Frame_Group);
+        ASSERT_NE(group_, nullptr);
+    }
+    void TearDown() override { MUI_DisposeObject(group_); }
+
+    void Choose(LONG format) { SetAttrs(CycleOf(group_), MUIA_Cycle_Active, format, TAG_DONE); }
+
+    Object* group_ = nullptr;
+    TempFolder folder_;
+};
+
+std::vector<std::int16_t> HostSamples(const std::vector<UBYTE>& pcm)
+{
+    std::vector<std::int16_t> samples(pcm.size() / 2);
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        samples[i] = soundcheck::BigEndian16(&pcm[2 * i]);
+    }
+    return samples;
+}
+
+// The file declares the mix's own rate and channels and holds its samples as they are.
+TEST_F(MediaPcm, SavedMixKeepsItsOwnFormat)
+{
+    struct Case {
+        const char* name;
+        LONG choice;
+        int major;
+        ULONG rate;
+        ULONG channels;
+    } cases[] = {
+        {"WAVE, 48 kHz stereo", 0, SF_FORMAT_WAV, 48000, 2},
+        {"AIFF, 22.05 kHz mono", 1, SF_FORMAT_AIFF, 22050, 1},
+        {"WAVE, 44.1 kHz four channels", 0, SF_FORMAT_WAV, 44100, 4},
+    };
+    for (const Case& c : cases) {
+        Choose(c.choice);
+        std::vector<UBYTE> mix = exportcheck::Tones({{440.0, 0.5}}, c.rate, c.channels, 5000);
+        const std::string path = folder_ / c.name; // no extension is added
+        const AudioFormat format = {c.rate, c.channels, 16};
+        ASSERT_TRUE(SaveMixViaReggae(path.c_str(), mix.data(), ULONG(mix.size()), format, group_))
+            << c.name;
+        const Decoded sound = exportcheck::DecodeSndfile(path);
+        ASSERT_TRUE(sound.ok) << c.name;
+        EXPECT_EQ(sound.sndfileFormat & SF_FORMAT_TYPEMASK, c.major) << c.name;
+        EXPECT_EQ(sound.sndfileFormat & SF_FORMAT_SUBMASK, SF_FORMAT_PCM_16) << c.name;
+        EXPECT_EQ(sound.rate, int(c.rate)) << c.name;
+        EXPECT_EQ(sound.channels, int(c.channels)) << c.name;
+        EXPECT_EQ(sound.samples, HostSamples(mix)) << c.name;
+    }
+}
+
+// A place that takes no file: FALSE, nothing made, what was there stays.
+TEST_F(MediaPcm, SaveThatCannotWriteSaysSo)
+{
+    std::vector<UBYTE> mix = exportcheck::Tones({{440.0, 0.5}}, 44100, 2, 1000);
+    ASSERT_EQ(mkdir((folder_ / "drawer.wav").c_str(), 0700), 0);
+    const struct {
+        const char* name;
+        std::string path;
+    } cases[] = {{"a missing drawer", folder_ / "missing/mix.wav"},
+                 {"a drawer", folder_ / "drawer.wav"},
+                 {"/dev/full", "/dev/full"},
+                 {"/proc", "/proc/mix.wav"}};
+    for (const auto& c : cases) {
+        EXPECT_FALSE(
+            SaveMixViaReggae(c.path.c_str(), mix.data(), ULONG(mix.size()), {44100, 2, 16}, group_))
+            << c.name;
+        EXPECT_TRUE(std::filesystem::is_directory(folder_ / "drawer.wav")) << c.name;
+        EXPECT_TRUE(std::filesystem::is_character_file("/dev/full")) << c.name;
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_.Path()),
+                                std::filesystem::directory_iterator()),
+                  1)
+            << c.name;
+    }
+    Object* plain = MUI_NewObject(MUIC_Group, TAG_DONE);
+    EXPECT_FALSE(SaveMixViaReggae((folder_ / "x.wav").c_str(), mix.data(), ULONG(mix.size()),
+                                  {44100, 2, 16}, plain));
+    MUI_DisposeObject(plain);
+}
+
+// A CTRL-C that reaches the program while the framework writes belongs to the main
+// loop: it is still there afterwards, and the file is complete.
+TEST_F(MediaPcm, ABreakDuringTheWriteIsKept)
+{
+    std::vector<UBYTE> mix = exportcheck::Tones({{440.0, 0.5}}, 44100, 2, 2000);
+    SetSignal(0, SIGBREAKF_CTRL_C | SIGBREAKF_CTRL_D);
+    Signal(FindTask(nullptr), SIGBREAKF_CTRL_C);
+    const std::string path = folder_ / "mix.wav";
+    EXPECT_TRUE(
+        SaveMixViaReggae(path.c_str(), mix.data(), ULONG(mix.size()), {44100, 2, 16}, group_));
+    const ULONG left = SetSignal(0, SIGBREAKF_CTRL_C | SIGBREAKF_CTRL_D);
+    EXPECT_EQ(left & SIGBREAKF_CTRL_C, SIGBREAKF_CTRL_C);
+    EXPECT_EQ(left & SIGBREAKF_CTRL_D, 0u);
+    EXPECT_EQ(exportcheck::DecodeSndfile(path).Frames(), 2000u);
+}
+
+// The pitch chain's input and output: "t:1.aiff" written with 16 bits, a file loaded
+// whole into the result; a file that does not load leaves the result as it was.
+TEST(PitchFiles, TempAiffAndLoadedResult)
+{
+    std::vector<UBYTE> pcm = exportcheck::Tones({{440.0, 0.5}}, 22050, 1, 3000);
+    ASSERT_TRUE(WriteTempAiff(pcm.data(), ULONG(pcm.size()), {22050, 1, 16}));
+    char linuxPath[1024];
+    ASSERT_TRUE(ResolvePath(kTempAiffIn, linuxPath, sizeof linuxPath));
+    const Decoded written = exportcheck::DecodeSndfile(linuxPath);
+    EXPECT_EQ(written.sndfileFormat, SF_FORMAT_AIFF | SF_FORMAT_PCM_16);
+    EXPECT_EQ(written.rate, 22050);
+    EXPECT_EQ(written.channels, 1);
+    EXPECT_EQ(written.samples, HostSamples(pcm));
+
+    APTR pool = CreatePool(MEMF_CLEAR, 1 << 16, 1 << 15);
+    AudioResult result = {pool, nullptr, 0, 0};
+    LoadAudioFile(kTempAiffIn, &result);
+    ASSERT_NE(result.data, nullptr);
+    ASSERT_EQ(result.bytes, pcm.size());
+    EXPECT_EQ(std::memcmp(result.data, pcm.data(), pcm.size()), 0);
+
+    const AudioResult before = result;
+    LoadAudioFile("t:no such file.aiff", &result);
+    EXPECT_EQ(result.data, before.data);
+    EXPECT_EQ(result.bytes, before.bytes);
+    DeletePool(pool);
+}
+
+} // namespace
