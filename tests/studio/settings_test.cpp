@@ -109,6 +109,15 @@ TEST(StudioSettings, FirstStartShowsTheDefaults)
     });
 }
 
+// "Program..." of the main window's menu, until the settings window is open.
+bool OpenSettings(Script& script)
+{
+    script.InMain([](Object* app) {
+        EXPECT_TRUE(MuiTestChooseMenu(FindWindow(app, kMainWindowID), kProgramSettingsItem));
+    });
+    return script.WaitFor([](Object* app) { return IsOpen(FindWindow(app, kSettingsWindowID)); });
+}
+
 struct ButtonCase {
     const char* button;
     bool keptOverRestart;
@@ -126,12 +135,7 @@ TEST(StudioSettings, SaveUseAndChanelStoreForTheirTime)
         SCOPED_TRACE(c.button);
         ForgetAllSettings();
         const RunResult result = RunStudio([&](Script& script) {
-            script.InMain([](Object* app) {
-                EXPECT_TRUE(
-                    MuiTestChooseMenu(FindWindow(app, kMainWindowID), kProgramSettingsItem));
-            });
-            ASSERT_TRUE(script.WaitFor(
-                [](Object* app) { return IsOpen(FindWindow(app, kSettingsWindowID)); }));
+            ASSERT_TRUE(OpenSettings(script));
             script.InMain([&](Object* app) {
                 Object* window = FindWindow(app, kSettingsWindowID);
                 for (const Setting& s : kSettings) {
@@ -193,12 +197,7 @@ TEST(StudioSettings, AStoreThatCannotBeWrittenIsSaidAndKeepsTheWindowOpen)
         MuiTestResetAnswers();
         MuiTestQueueAnswer("request", 0, nullptr);
         RunStudio([&](Script& script) {
-            script.InMain([](Object* app) {
-                EXPECT_TRUE(
-                    MuiTestChooseMenu(FindWindow(app, kMainWindowID), kProgramSettingsItem));
-            });
-            ASSERT_TRUE(script.WaitFor(
-                [](Object* app) { return IsOpen(FindWindow(app, kSettingsWindowID)); }));
+            ASSERT_TRUE(OpenSettings(script));
             script.InMain([&](Object* app) {
                 EXPECT_TRUE(MuiTestClick(FindByText(FindWindow(app, kSettingsWindowID), c.button)));
             });
