@@ -8,6 +8,10 @@
 
 namespace {
 
+// The share of the screen the main window opens on, in each direction, until the
+// user gives it a size of their own.
+constexpr LONG kMainWindowScreenShare = 60;
+
 Object* PictureButton(CONST_STRPTR image, CONST_STRPTR help)
 {
     return MUI_NewObject(MUIC_Dtpic, MUIA_InputMode, MUIV_InputMode_RelVerify,
@@ -124,8 +128,12 @@ Object* MakeMainWindow(Studio& s)
         MUIC_Window, MUIA_Window_Title, "Harmorel", MUIA_Window_Menustrip, s.MainMenu,
         MUIA_Window_ID, MAKE_ID('H', 'R', 'L', '1'), MUIA_Window_SizeGadget, TRUE,
         MUIA_Window_AppWindow, TRUE, MUIA_Window_DragBar, TRUE, MUIA_Window_DepthGadget, TRUE,
-        MUIA_Window_CloseGadget, TRUE, MUIA_Window_UseBottomBorderScroller, TRUE,
-        MUIA_Window_UseRightBorderScroller, TRUE, MUIA_Window_RootObject, rootGroup, TAG_DONE);
+        MUIA_Window_CloseGadget, TRUE,
+        // Its objects alone ask for too little: the lanes want the width for clips.
+        MUIA_Window_Width, MUIV_Window_Width_Screen(kMainWindowScreenShare), MUIA_Window_Height,
+        MUIV_Window_Height_Screen(kMainWindowScreenShare), MUIA_Window_UseBottomBorderScroller,
+        TRUE, MUIA_Window_UseRightBorderScroller, TRUE, MUIA_Window_RootObject, rootGroup,
+        TAG_DONE);
 }
 
 // A transport button lights its lamp before the track mixer hears of the click: the

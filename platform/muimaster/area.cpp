@@ -336,7 +336,8 @@ void FrameInsets(LONG frame, bool titled, LONG insets[4])
         inset = 3;
         break;
     case MUIV_Frame_Group:
-        inset = 4;
+        // The groove takes the outer four pixels; what the group holds keeps off it.
+        inset = 6;
         break;
     default:
         inset = 2;

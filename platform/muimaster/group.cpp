@@ -92,7 +92,9 @@ QSize MaximumOf(QWidget* widget)
 {
     QSize max = widget->maximumSize();
     if (QLayout* layout = widget->layout(); layout != nullptr && layout->count() > 0) {
-        max = max.boundedTo(layout->totalMaximumSize());
+        // Never below what the members need: a row of short labels beside a taller
+        // field must not squeeze the field.
+        max = max.boundedTo(layout->totalMaximumSize()).expandedTo(layout->totalMinimumSize());
     }
     return max.boundedTo(QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
 }

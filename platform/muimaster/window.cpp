@@ -66,12 +66,7 @@ void OpenWindow(Object* obj, WindowData* data)
         data->widget->setGeometry(FitToScreen(place));
     } else {
         data->widget->adjustSize();
-        // Wide enough for every menu title of its bar.
-        QMenuBar* bar = data->widget->menuBar();
-        if (!bar->isHidden() && data->widget->width() < bar->sizeHint().width()) {
-            data->widget->resize(bar->sizeHint().width(), data->widget->height());
-        }
-        data->widget->resize(FitToScreen(data->widget->geometry()).size());
+        data->widget->resize(FirstSize(data->widget->size(), *data));
     }
     data->widget->show();
     UpdateWindowCursor(obj);
@@ -116,6 +111,8 @@ IPTR WindowNew(Class* cl, Object* trueClass, Msg msg)
     data->renderInfo.mri_Window = &data->intuitionWindow;
     data->title = TextOf(GetTagData(MUIA_Window_Title, 0, tags));
     data->id = static_cast<ULONG>(GetTagData(MUIA_Window_ID, 0, tags));
+    data->askedWidth = static_cast<LONG>(GetTagData(MUIA_Window_Width, 0, tags));
+    data->askedHeight = static_cast<LONG>(GetTagData(MUIA_Window_Height, 0, tags));
     data->appWindow = GetTagData(MUIA_Window_AppWindow, FALSE, tags) != FALSE;
     data->sizeGadget = GetTagData(MUIA_Window_SizeGadget, TRUE, tags) != FALSE;
     data->closeGadget = GetTagData(MUIA_Window_CloseGadget, TRUE, tags) != FALSE;

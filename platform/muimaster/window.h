@@ -24,10 +24,22 @@ constexpr Tag MUIA_Window_MouseObject = 0x8042010E;             // ..G Object*: 
 constexpr Tag MUIA_Window_Window = 0x8042010F;                  // ..G Window*: for SetWindowPointer
 constexpr Tag MUIA_Window_Activate = 0x80420110;                // ISG BOOL
 constexpr Tag MUIA_Window_Sleep = 0x80420111;                   // .SG BOOL: busy pointer, no input
-constexpr Tag MUIA_Window_Width = 0x80420112;                   // ..G LONG: inner size
-constexpr Tag MUIA_Window_Height = 0x80420113;                  // ..G LONG
+constexpr Tag MUIA_Window_Width = 0x80420112;                   // I.G LONG: inner size
+constexpr Tag MUIA_Window_Height = 0x80420113;                  // I.G LONG
 constexpr Tag MUIA_Window_LeftEdge = 0x80420114;                // ..G LONG
 constexpr Tag MUIA_Window_TopEdge = 0x80420115;                 // ..G LONG
+
+// MUIA_Window_Width and _Height at creation: the size a window opens at while it has
+// no kept place, in pixels or as a share of the screen; without them it opens at its
+// objects' default size. Either way never smaller than its objects' minimum.
+constexpr LONG MUIV_Window_Width_Screen(LONG percent)
+{
+    return -200 - percent;
+}
+constexpr LONG MUIV_Window_Height_Screen(LONG percent)
+{
+    return -200 - percent;
+}
 
 constexpr IPTR MUIM_Window_AddEventHandler = 0x80420140;
 constexpr IPTR MUIM_Window_RemEventHandler = 0x80420141;

@@ -4,8 +4,11 @@
 #include "window_places.h"
 
 #include "application_private.h"
+#include "mui_qt.h"
 
-#include <QGuiApplication>
+#include <QApplication>
+#include <QFontMetrics>
+#include <QMenuBar>
 #include <QScreen>
 #include <algorithm>
 #include <cstdio>
@@ -136,6 +139,44 @@ QRect FitToScreen(const QRect& place)
     const int left = std::clamp(place.x(), area.x(), area.x() + area.width() - width);
     const int top = std::clamp(place.y(), area.y(), area.y() + area.height() - height);
     return QRect(left, top, width, height);
+}
+
+namespace {
+
+// A size asked for in pixels or as a share of the screen's extent; `natural` when
+// none was asked for.
+int AskedExtent(LONG asked, int screen, int natural)
+{
+    if (asked > 0) {
+        return asked;
+    }
+    const LONG percent = -200 - asked;
+    if (percent > 0 && percent <= 100 && screen > 0) {
+        return screen * percent / 100;
+    }
+    return natural;
+}
+
+// The title bar holds the title beside the close, depth and size gadgets.
+int TitleBarWidth(const std::string& title)
+{
+    const QFontMetrics metrics(QApplication::font());
+    return metrics.horizontalAdvance(QString::fromUtf8(title.c_str())) + 8 * metrics.height();
+}
+
+} // namespace
+
+QSize FirstSize(const QSize& natural, const WindowData& window)
+{
+    const QRect screen = g_screenArea(QRect(QPoint(0, 0), natural));
+    int width = AskedExtent(window.askedWidth, screen.width(), natural.width());
+    const int height = AskedExtent(window.askedHeight, screen.height(), natural.height());
+    width = std::max(width, TitleBarWidth(window.title));
+    QMenuBar* bar = window.widget->menuBar();
+    if (!bar->isHidden()) {
+        width = std::max(width, bar->sizeHint().width());
+    }
+    return FitToScreen(QRect(QPoint(0, 0), QSize(width, height))).size();
 }
 
 bool FindWindowPlace(Object* window, ULONG id, QRect* place)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "mui_private.h"
+#include "window_private.h"
 
 #include <QRect>
 
@@ -20,5 +21,9 @@ ScreenAreaFinder SetScreenAreaFinder(ScreenAreaFinder finder);
 // the screen area it opens on: a place kept on another, larger screen, or off any
 // screen, still opens a window that can be seen.
 QRect FitToScreen(const QRect& place);
+// The size a window without a kept place opens at, from its objects' default size:
+// the size its program asked for, wide enough for its title and every menu title of
+// its bar, and fitted to the screen.
+QSize FirstSize(const QSize& natural, const WindowData& window);
 
 } // namespace mui

@@ -16,6 +16,9 @@ struct WindowData {
     WindowWidget* widget = nullptr;
     std::string title;
     ULONG id = 0;
+    // MUIA_Window_Width and _Height as given at creation (0: not given).
+    LONG askedWidth = 0;
+    LONG askedHeight = 0;
     bool open = false;
     bool closeRequest = false;
     Object* menustrip = nullptr;

@@ -268,5 +268,55 @@ TEST(StudioWindows, PictureOfEachWindow)
     });
 }
 
+// A first start on a 1600 x 1200 screen: every window opens at a size where what it
+// holds can be read. The main window's picture is saved as first-start.png.
+TEST(StudioWindows, FirstStartOpensReadableWindows)
+{
+    constexpr LONG kScreenWidth = 1600;
+    constexpr LONG kScreenHeight = 1200;
+    constexpr IPTR kReadableField = 100; // pixels: a device name or a path can be read
+    ForgetAllSettings();
+    MuiTestSetScreenSize(kScreenWidth, kScreenHeight);
+    RunStudio([&](Script& script) {
+        script.InMain([&](Object* app) {
+            Object* main = FindWindow(app, kMainWindowID);
+            const fs::path file = OutputFolder() / "first-start.png";
+            fs::remove(file);
+            EXPECT_TRUE(MuiTestSaveWindowPng(main, file.c_str()));
+            EXPECT_GE(Attr(main, MUIA_Window_Width), IPTR{kScreenWidth / 2});
+            EXPECT_GE(Attr(main, MUIA_Window_Height), IPTR{kScreenHeight / 2});
+            EXPECT_LE(Attr(main, MUIA_Window_Width), IPTR{kScreenWidth});
+            EXPECT_LE(Attr(main, MUIA_Window_Height), IPTR{kScreenHeight});
+            EXPECT_TRUE(MuiTestChooseMenu(main, 10)); // "Info..." of "Midi"
+            EXPECT_TRUE(MuiTestChooseMenu(main, 5));  // "Program..." of "Settings"
+        });
+        ASSERT_TRUE(script.WaitFor([](Object* app) {
+            return IsOpen(FindWindow(app, kMidiInfoWindowID)) &&
+                   IsOpen(FindWindow(app, kSettingsWindowID));
+        }));
+        script.InMain([&](Object* app) {
+            Object* info = FindWindow(app, kMidiInfoWindowID);
+            for (Object* group :
+                 Members(reinterpret_cast<Object*>(Attr(info, MUIA_Window_RootObject)))) {
+                const auto rows = Members(group);
+                for (std::size_t text = 1; text < rows.size(); text += 2) {
+                    EXPECT_GE(Attr(rows[text], MUIA_Width), kReadableField)
+                        << "a MIDI device's text";
+                }
+            }
+            // The step arrows of a trim share its height: each a target a mouse hits.
+            Object* trim = FindExported(FindWindow(app, kSettingsWindowID), 11);
+            ASSERT_NE(trim, nullptr);
+            EXPECT_GE(Attr(trim, MUIA_Height), IPTR{24});
+        });
+        Quit(script);
+    });
+    MuiTestSetScreenSize(0, 0);
+    EXPECT_GT(fs::exists(OutputFolder() / "first-start.png")
+                  ? fs::file_size(OutputFolder() / "first-start.png")
+                  : 0,
+              0u);
+}
+
 } // namespace
 } // namespace studiotest

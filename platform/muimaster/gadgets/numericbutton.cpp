@@ -4,8 +4,10 @@
 #include "../application_private.h"
 #include "gadgets_private.h"
 
+#include <QFontMetrics>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <algorithm>
 #include <new>
 
 namespace mui {
@@ -34,6 +36,10 @@ IPTR NumericbuttonNew(Class* cl, Object* trueClass, Msg msg)
     data->box = new QSpinBox;
     data->box->setKeyboardTracking(false);
     data->box->setAlignment(Qt::AlignRight);
+    // The step arrows share the field's height: tall enough that each is a target a
+    // mouse hits, not a sliver beside the number.
+    data->box->setFixedHeight(
+        std::max(data->box->sizeHint().height(), 2 * QFontMetrics(data->box->font()).height()));
     ShowValue(obj, data);
     QObject::connect(data->box, &QSpinBox::valueChanged, data->box,
                      [obj](int value) { QueueSet(obj, MUIA_Numeric_Value, value); });

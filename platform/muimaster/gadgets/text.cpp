@@ -24,6 +24,11 @@ struct TextLine {
 };
 
 constexpr int kPadding = 2;
+// A framed text is a field whose value comes later (a device's name, a count): it
+// opens wide enough to read a value of this many characters, and never narrower
+// than a few of them, however little it holds now.
+constexpr int kFieldChars = 20;
+constexpr int kFieldMinChars = 4;
 
 std::vector<TextLine> LayOut(const std::string& text)
 {
@@ -133,8 +138,13 @@ IPTR TextAskMinMax(Class* cl, Object* obj, MUIP_AskMinMax* msg)
     const auto textHeight = static_cast<WORD>(
         std::min(static_cast<int>(lines.size()) * metrics.lineSpacing() + 2, int{MUI_MAXMAX}));
     MUI_MinMax* mm = msg->MinMaxInfo;
-    mm->MinWidth += data->setMin ? textWidth : 0;
-    mm->DefWidth += textWidth;
+    const AreaData* area = AreaOf(obj);
+    const bool field = area != nullptr && area->frame != MUIV_Frame_None;
+    const int charWidth = metrics.averageCharWidth();
+    const auto fieldMin = static_cast<WORD>(field ? kFieldMinChars * charWidth : 0);
+    const auto fieldDef = static_cast<WORD>(field ? kFieldChars * charWidth : 0);
+    mm->MinWidth += std::max(data->setMin ? textWidth : WORD{0}, fieldMin);
+    mm->DefWidth += std::max(textWidth, fieldDef);
     mm->MaxWidth = MUI_MAXMAX;
     mm->MinHeight += textHeight;
     mm->DefHeight += textHeight;
