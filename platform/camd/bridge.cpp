@@ -4,9 +4,8 @@
 // card. Ports that come later (a device plugged in) are taken when they appear; a
 // port that goes away (a device unplugged) is forgotten. Without the sequencer the
 // bridge is absent, and says so once.
-#include "bridge_events.h"
+#include "bridge_sources.h"
 #include "camd_private.h"
-#include "midiparser.h"
 
 #include <algorithm>
 #include <fcntl.h>
@@ -26,11 +25,6 @@ constexpr const char* kSequencerDevice = "/dev/snd/seq";
 constexpr ULONG kClusterNameSize = 100;
 constexpr int kPollMillis = 500;
 
-struct SourcePort {
-    std::string cluster;
-    MidiStreamParser sysex; // pieces of system-exclusive messages
-};
-
 struct Bridge {
     std::mutex lock; // users, thread and the sequencer handle
     int users = 0;
@@ -39,8 +33,7 @@ struct Bridge {
     int port = -1;
     int wake[2] = {-1, -1};
     std::thread thread;
-    // The thread's own.
-    std::map<std::pair<int, int>, SourcePort> sources;
+    BridgeSources sources; // the thread's own once it runs
 };
 
 Bridge& TheBridge()
@@ -88,11 +81,11 @@ void TakePort(Bridge& bridge, const std::map<int, std::string>& cards, int clien
     auto card = cards.find(snd_seq_client_info_get_card(clientInfo));
     const unsigned wanted = SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ;
     if (card == cards.end() || (snd_seq_port_info_get_capability(portInfo) & wanted) != wanted ||
-        bridge.sources.contains({client, port})) {
+        bridge.sources.Has(client, port)) {
         return;
     }
     if (snd_seq_connect_from(bridge.seq, bridge.port, client, port) >= 0) {
-        bridge.sources[{client, port}].cluster = card->second;
+        bridge.sources.Add(client, port, card->second);
     }
 }
 
@@ -114,44 +107,12 @@ void TakeAllPorts(Bridge& bridge)
     }
 }
 
-void Forget(Bridge& bridge, int client, int port)
-{
-    std::erase_if(bridge.sources, [&](const auto& entry) {
-        return entry.first.first == client && (port < 0 || entry.first.second == port);
-    });
-}
-
 void Serve(Bridge& bridge, snd_seq_event_t* ev)
 {
-    switch (ev->type) {
-    case SND_SEQ_EVENT_PORT_START:
+    if (ev->type == SND_SEQ_EVENT_PORT_START) {
         TakePort(bridge, MidiCards(), ev->data.addr.client, ev->data.addr.port);
-        return;
-    case SND_SEQ_EVENT_PORT_EXIT:
-        Forget(bridge, ev->data.addr.client, ev->data.addr.port);
-        return;
-    case SND_SEQ_EVENT_CLIENT_EXIT:
-        Forget(bridge, ev->data.addr.client, -1);
-        return;
-    default:
-        break;
-    }
-    auto source = bridge.sources.find({ev->source.client, ev->source.port});
-    if (source == bridge.sources.end()) {
-        return;
-    }
-    const std::string& cluster = source->second.cluster;
-    MidiMsg msg;
-    const SeqEventKind kind = ConvertSeqEvent(ev, &msg);
-    if (kind == SeqEventKind::Message) {
-        msg.mm_Port = static_cast<UBYTE>(ev->source.port);
-        PutToCluster(cluster, msg, nullptr, 0);
-    } else if (kind == SeqEventKind::SysEx &&
-               (ev->flags & SND_SEQ_EVENT_LENGTH_MASK) == SND_SEQ_EVENT_LENGTH_VARIABLE) {
-        source->second.sysex.Feed(static_cast<const UBYTE*>(ev->data.ext.ptr), ev->data.ext.len,
-                                  [&](const MidiMsg& whole, const UBYTE* bytes, ULONG length) {
-                                      PutToCluster(cluster, whole, bytes, length);
-                                  });
+    } else {
+        bridge.sources.Serve(ev);
     }
 }
 
@@ -190,7 +151,7 @@ void Close(Bridge& bridge)
             fd = -1;
         }
     }
-    bridge.sources.clear();
+    bridge.sources.Clear();
 }
 
 // Callers hold the bridge's lock.

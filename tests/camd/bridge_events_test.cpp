@@ -1,8 +1,10 @@
 // The ALSA bridge's reading of sequencer events, and its absence without a sequencer.
 #include <camd/bridge_events.h>
+#include <camd/bridge_sources.h>
 #include <camd/camd.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -89,6 +91,84 @@ TEST(BridgeEvents, SysExIsPassedOnAsBytesAndTheRestIsNothing)
     }
     EXPECT_EQ(msg.mm_Status, 0x12) << "left alone";
     EXPECT_EQ(ConvertSeqEvent(nullptr, &msg), SeqEventKind::None);
+}
+
+snd_seq_event_t From(snd_seq_event_t ev, int client, int port)
+{
+    ev.source.client = static_cast<unsigned char>(client);
+    ev.source.port = static_cast<unsigned char>(port);
+    return ev;
+}
+
+snd_seq_event_t Gone(snd_seq_event_type_t type, int client, int port)
+{
+    snd_seq_event_t ev = Event(type);
+    ev.data.addr.client = static_cast<unsigned char>(client);
+    ev.data.addr.port = static_cast<unsigned char>(port);
+    return ev;
+}
+
+snd_seq_event_t SysExPiece(std::vector<UBYTE>& bytes, int client, int port)
+{
+    snd_seq_event_t ev = From(Event(SND_SEQ_EVENT_SYSEX), client, port);
+    snd_seq_ev_set_variable(&ev, bytes.size(), bytes.data());
+    return ev;
+}
+
+std::vector<std::vector<UBYTE>> Drain(MidiNode* node)
+{
+    std::vector<std::vector<UBYTE>> got;
+    MidiMsg msg;
+    while (GetMidi(node, &msg)) {
+        if (msg.mm_Status == 0xF0) {
+            std::vector<UBYTE> bytes(64);
+            bytes.resize(GetSysEx(node, bytes.data(), 64));
+            got.push_back(bytes);
+        } else {
+            got.push_back({msg.mm_Status, msg.mm_Data1, msg.mm_Data2, msg.mm_Port});
+        }
+    }
+    return got;
+}
+
+TEST(BridgeSources, TakenPortsFeedTheirClusterUntilTheyGoAway)
+{
+    camd_private::BridgeSources sources;
+    MidiNode* node = CreateMidi(MIDI_SysExSize, 64, TAG_DONE);
+    AddMidiLink(node, MLTYPE_Receiver, MLINK_Location, "Plug.in", TAG_DONE);
+    sources.Add(20, 0, "Plug.in");
+    sources.Add(20, 1, "Plug.in");
+    sources.Add(24, 0, "Other.in");
+
+    snd_seq_event_t note = NoteEvent(SND_SEQ_EVENT_NOTEON, 9, 36, 127);
+    sources.Serve(&note); // from the system, not a taken port
+    const snd_seq_event_t fromPorts[] = {From(note, 20, 0), From(note, 20, 1), From(note, 24, 0),
+                                         From(note, 21, 0)};
+    for (const snd_seq_event_t& ev : fromPorts) {
+        sources.Serve(&ev);
+    }
+    std::vector<UBYTE> first = {0xF0, 0x7E, 0x01};
+    std::vector<UBYTE> second = {0x02, 0xF7};
+    const snd_seq_event_t pieces[] = {SysExPiece(first, 20, 0), SysExPiece(second, 20, 0)};
+    for (const snd_seq_event_t& ev : pieces) {
+        sources.Serve(&ev);
+    }
+    using Got = std::vector<std::vector<UBYTE>>;
+    EXPECT_EQ(Drain(node), (Got{{0x99, 36, 127, 0}, {0x99, 36, 127, 1}, {0xF0, 0x7E, 1, 2, 0xF7}}));
+
+    // The device is unplugged: its port goes, and what it sent last is not heard.
+    const snd_seq_event_t exit = Gone(SND_SEQ_EVENT_PORT_EXIT, 20, 0);
+    sources.Serve(&exit);
+    EXPECT_FALSE(sources.Has(20, 0));
+    EXPECT_TRUE(sources.Has(20, 1));
+    sources.Serve(&fromPorts[0]);
+    EXPECT_TRUE(Drain(node).empty());
+    const snd_seq_event_t clientExit = Gone(SND_SEQ_EVENT_CLIENT_EXIT, 20, 0);
+    sources.Serve(&clientExit);
+    EXPECT_FALSE(sources.Has(20, 1));
+    EXPECT_TRUE(sources.Has(24, 0));
+    sources.Serve(nullptr);
+    DeleteMidi(node);
 }
 
 TEST(Bridge, WithoutTheSequencerItSaysSoOnceAndReceiversStillWork)
