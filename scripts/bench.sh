@@ -36,6 +36,7 @@ ANCHORS=(
   "bench_reggae FrameworkDecode LameDecode"
   "bench_camd BM_ReceiverTakesBurst BM_QueueOnlyBurst"
   "bench_sound BM_EightClipsOfThreeMinutes BM_CopyEightClips"
+  "bench_fxforge BM_PlayTwentyTracksOfThreeMinutes BM_CopyTwentyTracks"
 )
 
 # ---- the table ------------------------------------------------------------------------
