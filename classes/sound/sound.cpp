@@ -3,6 +3,7 @@
 // and the track mixer that owns it.
 #include "sound_private.h"
 
+#include <classes/fxforge/fxforge.h>
 #include <common/classlib.h>
 #include <common/classrows.h>
 #include <common/sharedmethods.h>
@@ -16,11 +17,6 @@ constexpr LONG kDefaultVolume = 100;
 constexpr ULONG kNameSize = 100;
 constexpr ULONG kHelpSize = 200;
 constexpr CONST_STRPTR kHelpFormat = "%s - %d Cannel - %d Hz - %d bps";
-
-// What the clip tells its owner, the track mixer: which clip was clicked, and that
-// the user wants this one removed (clip, lane).
-constexpr Tag MUIA_Fxforge_SelectedClip = 0xFFBC;
-constexpr IPTR MUIM_Fxforge_RemoveClip = 0x10008;
 
 constexpr IPTR kPlayData = 1;
 constexpr IPTR kStopData = 2;
