@@ -289,10 +289,12 @@ TEST(StudioWindows, FirstStartOpensReadableWindows)
             EXPECT_LE(Attr(main, MUIA_Window_Height), IPTR{kScreenHeight});
             EXPECT_TRUE(MuiTestChooseMenu(main, 10)); // "Info..." of "Midi"
             EXPECT_TRUE(MuiTestChooseMenu(main, 5));  // "Program..." of "Settings"
+            EXPECT_TRUE(MuiTestChooseMenu(main, 9));  // "Piano..." of "Instruments"
         });
         ASSERT_TRUE(script.WaitFor([](Object* app) {
             return IsOpen(FindWindow(app, kMidiInfoWindowID)) &&
-                   IsOpen(FindWindow(app, kSettingsWindowID));
+                   IsOpen(FindWindow(app, kSettingsWindowID)) &&
+                   IsOpen(FindWindow(app, kPianoWindowID));
         }));
         script.InMain([&](Object* app) {
             Object* info = FindWindow(app, kMidiInfoWindowID);
@@ -308,6 +310,11 @@ TEST(StudioWindows, FirstStartOpensReadableWindows)
             Object* trim = FindExported(FindWindow(app, kSettingsWindowID), 11);
             ASSERT_NE(trim, nullptr);
             EXPECT_GE(Attr(trim, MUIA_Height), IPTR{24});
+            // The piano's sound path is shown whole: some 24 characters.
+            Object* path =
+                StringOf(FindByText(FindWindow(app, kPianoWindowID), "Sounds/Default/Fx 03.wav"));
+            ASSERT_NE(path, nullptr);
+            EXPECT_GE(Attr(path, MUIA_Width), IPTR{24 * 6});
         });
         Quit(script);
     });

@@ -4,8 +4,10 @@
 #include "../application_private.h"
 #include "gadgets_private.h"
 
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QSignalBlocker>
+#include <algorithm>
 #include <new>
 #include <utility/utility.h>
 
@@ -15,6 +17,26 @@ namespace {
 
 // Paths are Linux paths here, so the default leaves room for a long one.
 constexpr LONG kDefaultMaxLen = 1024;
+
+// A field opens wide enough to show what it holds, up to this many characters; a
+// longer text scrolls inside it.
+constexpr int kMaxShownChars = 48;
+
+// The line edit asks for the width of its text, so that a path set at creation is
+// read whole when the window opens.
+class FieldEdit : public QLineEdit {
+public:
+    QSize sizeHint() const override
+    {
+        const QSize hint = QLineEdit::sizeHint();
+        const QFontMetrics metrics(font());
+        const QMargins margins = textMargins() + contentsMargins();
+        const int wanted = metrics.horizontalAdvance(text()) + margins.left() + margins.right() +
+                           2 * metrics.averageCharWidth();
+        const int cap = kMaxShownChars * metrics.averageCharWidth();
+        return QSize(std::max(hint.width(), std::min(wanted, cap)), hint.height());
+    }
+};
 
 struct StringData {
     std::string contents;
@@ -41,6 +63,7 @@ void ShowContents(StringData* data)
 {
     const QSignalBlocker blocker(data->edit);
     data->edit->setText(QtText(data->contents));
+    data->edit->updateGeometry();
 }
 
 IPTR StringNew(Class* cl, Object* trueClass, Msg msg)
@@ -54,7 +77,7 @@ IPTR StringNew(Class* cl, Object* trueClass, Msg msg)
     const auto maxLen = static_cast<LONG>(GetTagData(MUIA_String_MaxLen, kDefaultMaxLen, tags));
     data->maxLen = maxLen > 1 ? maxLen : kDefaultMaxLen;
     data->contents = Fit(TextValue(GetTagData(MUIA_String_Contents, 0, tags)), data->maxLen);
-    data->edit = new QLineEdit;
+    data->edit = new FieldEdit;
     data->edit->setFrame(false);
     data->edit->setMaxLength(data->maxLen - 1);
     ShowContents(data);
