@@ -89,7 +89,7 @@ void StrokeChannel(cairo_t* cairo, const SoundData* data, const Wave& wave, ULON
 
 // The strip of the tile from x = `left` on, `width` pixels wide: white, then the
 // first channel in the upper half and the second in the lower half. A clip of more
-// channels shows its first two; one of none shows white.
+// channels shows its first two; one of none, or without a whole frame, shows white.
 void RenderStrip(cairo_t* cairo, const SoundData* data, ULONG left, ULONG width)
 {
     cairo_set_antialias(cairo, CAIRO_ANTIALIAS_GRAY);
@@ -99,7 +99,9 @@ void RenderStrip(cairo_t* cairo, const SoundData* data, ULONG left, ULONG width)
     cairo_set_source_rgb(cairo, 1, 1, 1);
     cairo_fill(cairo);
     cairo_restore(cairo);
-    if (data->data == nullptr || data->channels == 0) {
+    // Without a whole frame of PCM there is no point to draw.
+    if (data->data == nullptr || data->channels == 0 ||
+        data->channels > data->length / kSampleBytes) {
         return;
     }
     const Wave wave = WaveOf(data);

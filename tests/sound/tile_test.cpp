@@ -147,6 +147,8 @@ TEST_F(SoundTile, AClipShorterThanItsTileDrawsWhatItHas)
             {"no tile width", Steps(300, 2, kHigh, kHigh), 2, 0, kHeight},
             {"a tile lower than its bands", Steps(4410, 2, kHigh, kHigh), 2, kWidth, 12},
             {"no channels", Steps(4410, 2, kHigh, kHigh), 0, kWidth, kHeight},
+            {"a frame larger than the whole clip", Steps(4410, 2, kHigh, kHigh), 0x80000000, kWidth,
+             kHeight},
         },
         "sound_tiles_short.png");
     Object* shortClip = clips[0];
@@ -155,6 +157,7 @@ TEST_F(SoundTile, AClipShorterThanItsTileDrawsWhatItHas)
     EXPECT_EQ(_mwidth(clips[1]), 0);
     EXPECT_EQ(_mheight(clips[2]), 12);
     EXPECT_EQ(DarkestRow(clips[3], 50, 0, 50), -1) << "white";
+    EXPECT_EQ(DarkestRow(clips[4], 50, 0, 50), -1) << "white";
 }
 
 // A clip longer than 32,767 pixels (a recording of some six minutes) keeps its
