@@ -5,6 +5,7 @@
 // CreatePrivateClasses (and leave again in DeletePrivateClasses, in the same order),
 // the objects of the class libraries in CreateEngineObjects, in the order the root
 // group holds them, and AddEngineObjects hands them to the group.
+#include "exportprocess.h"
 #include "studio.h"
 #include "taglist.h"
 
@@ -29,9 +30,18 @@ Object* MidiInput(Studio& s, int slot)
 
 } // namespace
 
-void CreatePrivateClasses(Studio& s) {}
+void CreatePrivateClasses(Studio& s)
+{
+    s.ExportprocessClass = CreateExportprocessClass();
+}
 
-void DeletePrivateClasses(Studio& s) {}
+void DeletePrivateClasses(Studio& s)
+{
+    if (s.ExportprocessClass != nullptr) {
+        MUI_DeleteCustomClass(s.ExportprocessClass);
+        s.ExportprocessClass = nullptr;
+    }
+}
 
 void CreateEngineObjects(Studio& s)
 {
@@ -42,7 +52,11 @@ void CreateEngineObjects(Studio& s)
         s.MidiInput[slot] = MidiInput(s, slot);
     }
     s.TrackMixer = MUI_NewObject(MUIC_Fxforge, MUIA_ShowMe, FALSE, TAG_DONE);
-    // PitchFilter and Exporter come here, in this order.
+    // PitchFilter comes here.
+    if (s.ExportprocessClass != nullptr) {
+        s.Exporter = NewObject(s.ExportprocessClass->mcc_Class, nullptr, MUIA_Background, 0,
+                               MUIA_FillArea, TRUE, MUIA_ShowMe, FALSE, TAG_DONE);
+    }
     for (Object*& voice : s.DrumVoices) {
         voice = HiddenPlayer();
     }
@@ -57,7 +71,8 @@ void AddEngineObjects(Studio& s, TagList& tags)
         tags.Add(Child, input);
     }
     tags.Add(Child, s.TrackMixer);
-    // PitchFilter and Exporter go here, in this order.
+    // PitchFilter goes here.
+    tags.Add(Child, s.Exporter);
     for (Object* voice : s.DrumVoices) {
         tags.Add(Child, voice);
     }

@@ -1,4 +1,5 @@
 // The export window: how the arrangement is exported, and the button that starts it.
+#include "exportprocess.h"
 #include "gui.h"
 #include "studio.h"
 
@@ -38,5 +39,21 @@ Object* MakeExportWindow(Studio& s)
     return MakeWindow("Export", MAKE_ID('H', 'R', 'L', '5'), root);
 }
 
-// The exporter's cycles and button join here with the exporter.
-void InstallExportWindowNotifications(Studio& s) {}
+// Each cycle hands its index to the exporter as soon as it changes; only the button
+// exports.
+void InstallExportWindowNotifications(Studio& s)
+{
+    DoMethod(s.ExportRunButton, MUIM_Notify, MUIA_Pressed, FALSE, s.Exporter, 1,
+             MUIM_Exportprocess_Export);
+    const struct {
+        Object* cycle;
+        Tag attr;
+    } choices[] = {{s.ExportFormat, MUIA_Exportprocess_Format},
+                   {s.ExportBitrateMode, MUIA_Exportprocess_BitrateMode},
+                   {s.ExportBitrate, MUIA_Exportprocess_Bitrate},
+                   {s.ExportQuality, MUIA_Exportprocess_Quality}};
+    for (const auto& choice : choices) {
+        DoMethod(choice.cycle, MUIM_Notify, MUIA_Cycle_Active, MUIV_EveryTime, s.Exporter, 3,
+                 MUIM_Set, choice.attr, MUIV_TriggerValue);
+    }
+}

@@ -17,6 +17,8 @@ constexpr int kDrumVoiceCount = 90; // two banks of five voices for each drum sl
 
 struct Studio {
     APTR AppPool = nullptr;
+    // The program's private classes.
+    MUI_CustomClass* ExportprocessClass = nullptr;
     UsbMidiDeviceTable UsbMidi;
     Object* MainMenu = nullptr;
     Object* App = nullptr;
@@ -25,6 +27,7 @@ struct Studio {
     Object* TrackPlayer[kTrackCount] = {};
     Object* MidiInput[kUsbMidiSlots] = {};
     Object* TrackMixer = nullptr;
+    Object* Exporter = nullptr;
     Object* DrumVoices[kDrumVoiceCount] = {};
 
     // The windows, in the application's order.

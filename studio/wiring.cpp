@@ -1,5 +1,6 @@
 // The engine objects' partners, handed over once App exists, and the lamp that tells
 // the track mixer that playback ended. Both grow with the engine objects' classes.
+#include "exportprocess.h"
 #include "studio.h"
 
 #include <classes/fxforge/fxforge.h>
@@ -35,6 +36,10 @@ void WireEngineObjects(Studio& s)
     }
     Wire(s.TrackMixer, MUIA_Fxforge_PlayLamp, s.PlayLamp);
     Wire(s.TrackMixer, MUIA_Fxforge_RecordLamp, s.RecLamp);
+    Wire(s.Exporter, MUIA_Exportprocess_Mixer, s.TrackMixer);
+    Wire(s.TrackMixer, MUIA_Fxforge_Exporter, s.Exporter);
+    Wire(s.Exporter, MUIA_Exportprocess_Gauge, s.ExportGauge);
+    Wire(s.Exporter, MUIA_Exportprocess_Window, s.ExportWindow);
     Wire(s.TrackMixer, MUIA_Fxforge_Gauge, s.ProgressGauge);
 }
 

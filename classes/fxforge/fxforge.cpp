@@ -242,9 +242,11 @@ IPTR AskMinMax(Class* cl, Object* obj, Msg msg)
     return 0;
 }
 
-// Icons dropped on the main window come to this object.
+// Icons dropped on the main window come to this object; the Save Music window is
+// made with the first Setup, when the object has its application.
 IPTR Setup(Class* cl, Object* obj, Msg msg)
 {
+    FxforgeBuildSaveWindow(obj, FxforgeInst(cl, obj));
     DoMethod(_win(obj), MUIM_Notify, MUIA_AppMessage, MUIV_EveryTime, obj, 3, MUIM_CallHook,
              &AppMsgHook, MUIV_TriggerValue);
     return DoSuperMethodA(cl, obj, msg) ? TRUE : FALSE;
@@ -287,6 +289,8 @@ IPTR Dispatcher(Class* cl, Object* obj, Msg msg)
         return FxforgeStop(cl, obj, msg);
     case MUIM_Fxforge_NoTrackWarning:
         return FxforgeNoTrackWarning(cl, obj, msg);
+    case MUIM_Fxforge_SaveAs:
+        return FxforgeSaveAs(cl, obj, msg);
     case MUIM_Fxforge_RemoveClip:
         return FxforgeRemoveClip(cl, obj, msg);
     default:

@@ -87,6 +87,10 @@ IPTR FxforgeStop(Class* cl, Object* obj, Msg msg);
 // Lets go of the play buffers, at disposal.
 void FxforgeReleasePlayBuffers(FxforgeData* data);
 
+// fxforge_save.cpp
+void FxforgeBuildSaveWindow(Object* obj, FxforgeData* data);
+IPTR FxforgeSaveAs(Class* cl, Object* obj, Msg msg);
+
 // fxforge_clips.cpp
 // Calls `each` with every clip of a lane, in lane order; a lane not set has none.
 template <typename Each> void FxforgeForEachClip(Object* lane, Each each)

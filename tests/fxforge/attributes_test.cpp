@@ -34,7 +34,8 @@ TEST(FxforgeAttributes, ArraysStayWhereTheyAreAndFollowTheSets)
         EXPECT_EQ(flags[3], 1);
         EXPECT_EQ(volumes[19], 40);
     }
-    EXPECT_EQ(Attr(rig.mixer, MUIA_Fxforge_FormatGui), 0u);
+    // The Save Music window's format choice, made when the window opened.
+    EXPECT_NE(Attr(rig.mixer, MUIA_Fxforge_FormatGui), 0u);
     EXPECT_EQ(Attr(rig.mixer, MUIA_Version), 1u);
     EXPECT_EQ(Attr(rig.mixer, MUIA_Revision), 0u);
 }

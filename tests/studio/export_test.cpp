@@ -1,0 +1,406 @@
+// Export as a user meets it: three tracks of known tones and volumes exported through
+// the export window in every bitrate mode of MP3 and Ogg Vorbis and through the Save
+// Music window as WAV and AIFF, each file read back by a decoder that did not write it;
+// then the mixes and places that go wrong.
+#include "../reggae/media_test.h"
+#include "export_check.h"
+#include "fxforge_rig.h"
+#include "studio_env.h"
+#include "studio_objects.h"
+#include "studio_run.h"
+
+#include <classes/sound/sound.h>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <muimaster/muitest.h>
+#include <vorbis/vorbisenc.h>
+
+namespace studiotest {
+namespace {
+
+namespace fs = std::filesystem;
+using exportcheck::Decoded;
+
+constexpr IPTR kQuitItem = static_cast<IPTR>(-1);
+constexpr ULONG kRate = 44100;
+constexpr ULONG kFrames = 2 * kRate;
+constexpr ULONG kSaveWindowID = MAKE_ID('H', 'R', 'L', '9');
+
+struct Track {
+    double frequency;
+    LONG volume;
+};
+// Each at half of full scale in its file; the levels in the mix are the volumes'.
+constexpr Track kTracks[] = {{440.0, 100}, {1000.0, 50}, {2500.0, 25}};
+constexpr double kToneAmplitude = 0.5;
+
+struct Studio {
+    Object* app = nullptr;
+    Object* main = nullptr;
+    Object* mixer = nullptr;
+    Object* lanes[FXFORGE_TRACKS] = {};
+    Object* toggles[FXFORGE_TRACKS] = {};
+    Object* volumes[FXFORGE_TRACKS] = {};
+    Object* exportWindow = nullptr;
+    Object* cycles[4] = {}; // format, bitrate mode, bitrate, quality
+};
+
+std::vector<Object*> CyclesIn(Object* window)
+{
+    std::vector<Object*> cycles;
+    for (Object* obj : Tree(reinterpret_cast<Object*>(Attr(window, MUIA_Window_RootObject)))) {
+        if (OCLASS(obj)->cl_ID != nullptr && std::string(OCLASS(obj)->cl_ID) == MUIC_Cycle) {
+            cycles.push_back(obj);
+        }
+    }
+    return cycles;
+}
+
+Studio Find(Object* app)
+{
+    Studio s;
+    s.app = app;
+    s.main = FindWindow(app, kMainWindowID);
+    for (Object* obj : Members(reinterpret_cast<Object*>(Attr(s.main, MUIA_Window_RootObject)))) {
+        if (Attr(obj, MUIA_Fxforge_TrackLanes) != 0 && Attr(obj, MUIA_Fxforge_TrackVolumes) != 0) {
+            s.mixer = obj;
+        }
+    }
+    const auto* lanes = reinterpret_cast<Object**>(Attr(s.mixer, MUIA_Fxforge_TrackLanes));
+    for (ULONG i = 0; i < FXFORGE_TRACKS; ++i) {
+        s.lanes[i] = lanes[i];
+        Object* controls = Members(_parent(_parent(lanes[i])))[0];
+        s.toggles[i] = Members(controls)[0];
+        s.volumes[i] = Members(controls)[1];
+    }
+    s.exportWindow = FindWindow(app, kExportWindowID);
+    const std::vector<Object*> cycles = CyclesIn(s.exportWindow);
+    for (std::size_t i = 0; i < 4 && i < cycles.size(); ++i) {
+        s.cycles[i] = cycles[i];
+    }
+    return s;
+}
+
+void Click(Object* app, Object* obj)
+{
+    EXPECT_TRUE(MuiTestClick(obj));
+    MuiTestProcess(app);
+}
+
+void TracksOn(const Studio& s, std::initializer_list<ULONG> on)
+{
+    for (ULONG i = 0; i < FXFORGE_TRACKS; ++i) {
+        const bool wanted = std::find(on.begin(), on.end(), i) != on.end();
+        if ((Attr(s.toggles[i], MUIA_Selected) != 0) != wanted) {
+            SetAttrs(s.toggles[i], MUIA_Selected, wanted, TAG_DONE);
+        }
+    }
+    MuiTestProcess(s.app);
+}
+
+// The export window opened from the toolbar, its four cycles set, "Export" pressed
+// and the requester answered with `path`.
+void ExportThroughWindow(const Studio& s, const LONG (&choices)[4], const std::string& path,
+                         LONG answer = 1)
+{
+    Click(s.app, FindPicture(s.main, "toolbar/document-save-as.png"));
+    EXPECT_TRUE(IsOpen(s.exportWindow));
+    for (int i = 0; i < 4; ++i) {
+        SetAttrs(s.cycles[i], MUIA_Cycle_Active, choices[i], TAG_DONE);
+    }
+    MuiTestProcess(s.app);
+    MuiTestQueueAnswer("file", answer, path.c_str());
+    Click(s.app, FindByText(s.exportWindow, "Export"));
+    EXPECT_FALSE(IsOpen(s.exportWindow)) << "every export request closes the window";
+}
+
+// The Save Music window opened from the toolbar, the format chosen, "Save as..."
+// pressed and the requester answered.
+void SaveThroughWindow(const Studio& s, LONG format, const std::string& path, LONG answer = 1)
+{
+    Click(s.app, FindPicture(s.main, "toolbar/document-save-as-3.png"));
+    Object* window = FindWindow(s.app, kSaveWindowID);
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(IsOpen(window));
+    SetAttrs(CyclesIn(window).at(0), MUIA_Cycle_Active, format, TAG_DONE);
+    MuiTestProcess(s.app);
+    MuiTestQueueAnswer("file", answer, path.c_str());
+    Click(s.app, FindByText(window, "Save as..."));
+}
+
+void ExpectMix(const Decoded& sound, const std::string& name)
+{
+    ASSERT_TRUE(sound.ok) << name;
+    EXPECT_EQ(sound.rate, int(kRate)) << name;
+    EXPECT_EQ(sound.channels, 2) << name;
+    EXPECT_EQ(sound.Frames(), kFrames) << name;
+    for (int c = 0; c < 2; ++c) {
+        for (const Track& t : kTracks) {
+            EXPECT_NEAR(
+                exportcheck::ToneLevelDb(sound, c, t.frequency, kFrames / 4, kFrames * 3 / 4),
+                exportcheck::Db(kToneAmplitude * t.volume / 100.0), 1.0)
+                << name << ": " << t.frequency << " Hz on channel " << c;
+        }
+    }
+}
+
+std::string LastRequest()
+{
+    char text[512] = {};
+    MuiTestLastShown("request", text, sizeof text);
+    return text;
+}
+
+// The clips of every lane, to show that no export changes the arrangement.
+std::vector<std::vector<UBYTE>> Snapshot(const Studio& s)
+{
+    std::vector<std::vector<UBYTE>> lanes;
+    for (Object* lane : s.lanes) {
+        lanes.push_back(fxtest::Joined(lane));
+    }
+    return lanes;
+}
+
+TEST(StudioExport, EveryModeAndFormatHoldsTheMix)
+{
+    ForgetAllSettings();
+    fxtest::Folder folder;
+    for (std::size_t i = 0; i < std::size(kTracks); ++i) {
+        ASSERT_TRUE(mediatest::WriteSound(
+            folder / ("tone" + std::to_string(i) + ".wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, kRate,
+            2, mediatest::Sine(kTracks[i].frequency, kRate, 2, kFrames, kToneAmplitude)));
+    }
+    MuiTestResetAnswers();
+    RunStudio([&](Script& script) {
+        script.InMain([&](Object* app) {
+            const Studio s = Find(app);
+            for (ULONG i = 0; i < std::size(kTracks); ++i) {
+                TracksOn(s, {i});
+                MuiTestQueueAnswer("file", 1,
+                                   (folder / ("tone" + std::to_string(i) + ".wav")).c_str());
+                Click(app, FindPicture(s.main, "toolbar/folder-sound.png"));
+                ASSERT_EQ(fxtest::Clips(s.lanes[i]).size(), 8u);
+                SetAttrs(s.volumes[i], MUIA_Numeric_Value, kTracks[i].volume, TAG_DONE);
+            }
+            TracksOn(s, {0, 1, 2});
+            const auto before = Snapshot(s);
+
+            // MP3 and Ogg Vorbis, each bitrate mode: format, mode, bitrate, quality.
+            struct Case {
+                const char* file;
+                LONG choices[4];
+            } cases[] = {
+                {"cbr", {0, 0, 1, 0}},  {"abr", {0, 1, 2, 1}},  {"vbr", {0, 2, 0, 2}},
+                {"ocbr", {1, 0, 0, 0}}, {"oabr", {1, 1, 0, 1}}, {"ovbr", {1, 2, 1, 2}},
+            };
+            for (const Case& c : cases) {
+                ExportThroughWindow(s, c.choices, (folder / c.file).string());
+            }
+            EXPECT_EQ(MuiTestShownCount("request"), 0u) << LastRequest();
+            const Decoded cbr = exportcheck::DecodeMp3(folder / "cbr.mp3");
+            ExpectMix(cbr, "MP3 cbr");
+            EXPECT_EQ(cbr.mp3Vbr, MPG123_CBR);
+            EXPECT_EQ(cbr.mp3Bitrate, 192);
+            const Decoded abr = exportcheck::DecodeMp3(folder / "abr.mp3");
+            ExpectMix(abr, "MP3 abr");
+            EXPECT_EQ(abr.mp3Vbr, MPG123_ABR);
+            EXPECT_EQ(abr.mp3Bitrate, 224);
+            const Decoded vbr = exportcheck::DecodeMp3(folder / "vbr.mp3");
+            ExpectMix(vbr, "MP3 vbr");
+            EXPECT_EQ(vbr.mp3Vbr, MPG123_VBR);
+            const Decoded ocbr = exportcheck::DecodeOgg(folder / "ocbr.ogg");
+            ExpectMix(ocbr, "Ogg cbr");
+            EXPECT_EQ(ocbr.oggNominal, 128000);
+            const Decoded oabr = exportcheck::DecodeOgg(folder / "oabr.ogg");
+            ExpectMix(oabr, "Ogg abr");
+            vorbis_info medium;
+            vorbis_info_init(&medium);
+            ASSERT_EQ(vorbis_encode_init_vbr(&medium, 2, kRate, 0.5F), 0);
+            EXPECT_EQ(oabr.oggNominal, medium.bitrate_nominal);
+            vorbis_info_clear(&medium);
+            const Decoded ovbr = exportcheck::DecodeOgg(folder / "ovbr.ogg");
+            ExpectMix(ovbr, "Ogg vbr");
+            EXPECT_EQ(ovbr.oggNominal, 192000);
+
+            // Save Music: exactly the chosen name, in the chosen format.
+            SaveThroughWindow(s, 0, (folder / "mix.wav").string());
+            SaveThroughWindow(s, 1, (folder / "mix.aiff").string());
+            EXPECT_FALSE(IsOpen(FindWindow(app, kSaveWindowID)));
+            EXPECT_EQ(MuiTestShownCount("request"), 0u) << LastRequest();
+            const Decoded wav = exportcheck::DecodeSndfile(folder / "mix.wav");
+            EXPECT_EQ(wav.sndfileFormat, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+            ExpectMix(wav, "WAV");
+            const Decoded aiff = exportcheck::DecodeSndfile(folder / "mix.aiff");
+            EXPECT_EQ(aiff.sndfileFormat, SF_FORMAT_AIFF | SF_FORMAT_PCM_16);
+            ExpectMix(aiff, "AIFF");
+            EXPECT_TRUE(Snapshot(s) == before) << "an export changed the arrangement";
+            MuiTestChooseMenu(s.main, kQuitItem);
+        });
+    });
+    MuiTestResetAnswers();
+}
+
+// Two full-scale tracks clip at the limits instead of wrapping to the other sign;
+// tracks of other rates and channel counts are brought to the mix's form.
+TEST(StudioExport, LoudAndMixedTracks)
+{
+    ForgetAllSettings();
+    fxtest::Folder folder;
+    MuiTestResetAnswers();
+    RunStudio([&](Script& script) {
+        script.InMain([&](Object* app) {
+            const Studio s = Find(app);
+            const std::vector<UBYTE> loud = exportcheck::Tones({{440.0, 1.0}}, kRate, 2, kRate);
+            for (ULONG track : {0u, 1u}) {
+                fxtest::AddClip(s.lanes[track],
+                                fxtest::NewClip(s.mixer, s.lanes[track], loud, kRate, 2));
+            }
+            TracksOn(s, {0, 1});
+            SaveThroughWindow(s, 0, (folder / "loud.wav").string());
+            const Decoded sound = exportcheck::DecodeSndfile(folder / "loud.wav");
+            ASSERT_EQ(sound.Frames(), kRate);
+            int peaks = 0;
+            for (std::size_t f = 0; f < sound.Frames(); ++f) {
+                const double want = std::sin(2.0 * M_PI * 440.0 * f / kRate);
+                const std::int16_t got = sound.samples[2 * f];
+                if (std::abs(want) > 0.6) {
+                    ASSERT_EQ(got, want > 0 ? 32767 : -32768) << "frame " << f;
+                    ++peaks;
+                }
+            }
+            EXPECT_GT(peaks, 1000);
+
+            // A mono clip of 22050 Hz before a stereo one of 44100 Hz on another track:
+            // the mix is 44100 Hz stereo, the mono tone on both sides at its own pitch.
+            const std::vector<UBYTE> mono = exportcheck::Tones({{440.0, 0.5}}, 22050, 1, 22050);
+            const std::vector<UBYTE> stereo = exportcheck::Tones({{1000.0, 0.25}}, kRate, 2, kRate);
+            fxtest::AddClip(s.lanes[5], fxtest::NewClip(s.mixer, s.lanes[5], mono, 22050, 1));
+            fxtest::AddClip(s.lanes[6], fxtest::NewClip(s.mixer, s.lanes[6], stereo, kRate, 2));
+            TracksOn(s, {5, 6});
+            ExportThroughWindow(s, {1, 1, 0, 1}, (folder / "forms").string());
+            const Decoded mixed = exportcheck::DecodeOgg(folder / "forms.ogg");
+            ASSERT_TRUE(mixed.ok);
+            EXPECT_EQ(mixed.rate, int(kRate));
+            EXPECT_EQ(mixed.channels, 2);
+            EXPECT_EQ(mixed.Frames(), kRate);
+            for (int c = 0; c < 2; ++c) {
+                EXPECT_NEAR(exportcheck::ToneLevelDb(mixed, c, 440.0, 10000, 34000),
+                            exportcheck::Db(0.5), 1.0);
+                EXPECT_NEAR(exportcheck::ToneLevelDb(mixed, c, 1000.0, 10000, 34000),
+                            exportcheck::Db(0.25), 1.0);
+            }
+            EXPECT_EQ(MuiTestShownCount("request"), 0u) << LastRequest();
+            MuiTestChooseMenu(s.main, kQuitItem);
+        });
+    });
+    MuiTestResetAnswers();
+}
+
+// What goes wrong gets a clear answer and loses nothing.
+TEST(StudioExport, BadInput)
+{
+    ForgetAllSettings();
+    fxtest::Folder folder;
+    fs::create_directory(folder / "locked");
+    fs::permissions(folder / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+    std::ofstream(folder / "old.mp3") << "old";
+    MuiTestResetAnswers();
+    RunStudio([&](Script& script) {
+        script.InMain([&](Object* app) {
+            const Studio s = Find(app);
+            const LONG mp3[4] = {0, 0, 0, 0};
+            const std::vector<UBYTE> tone = exportcheck::Tones({{440.0, 0.5}}, kRate, 2, kRate / 2);
+            auto requestsAfter = [&](ULONG before) {
+                return MuiTestShownCount("request") - before;
+            };
+
+            // Nothing on: the request, no file.
+            TracksOn(s, {});
+            MuiTestQueueAnswer("request", 0, "");
+            ULONG before = MuiTestShownCount("request");
+            ExportThroughWindow(s, mp3, (folder / "none.mp3").string());
+            EXPECT_EQ(requestsAfter(before), 1u);
+            EXPECT_EQ(LastRequest(), "You have not selected a music track!");
+            EXPECT_FALSE(fs::exists(folder / "none.mp3"));
+
+            // Cancelled: the export window closes, the Save Music window stays open, and
+            // nothing is written.
+            ExportThroughWindow(s, mp3, (folder / "cancelled.mp3").string(), 0);
+            EXPECT_FALSE(fs::exists(folder / "cancelled.mp3"));
+            SaveThroughWindow(s, 0, (folder / "cancelled.wav").string(), 0);
+            EXPECT_TRUE(IsOpen(FindWindow(app, kSaveWindowID)));
+            EXPECT_FALSE(fs::exists(folder / "cancelled.wav"));
+
+            // Tracks on but empty: a file with no sound in it, no request.
+            TracksOn(s, {3, 4});
+            before = MuiTestShownCount("request");
+            SaveThroughWindow(s, 0, (folder / "empty.wav").string());
+            EXPECT_EQ(requestsAfter(before), 0u) << LastRequest();
+            const Decoded empty = exportcheck::DecodeSndfile(folder / "empty.wav");
+            EXPECT_TRUE(empty.ok);
+            EXPECT_EQ(empty.Frames(), 0u);
+
+            fxtest::AddClip(s.lanes[0], fxtest::NewClip(s.mixer, s.lanes[0], tone, kRate, 2));
+            TracksOn(s, {0});
+            const auto before0 = fxtest::Joined(s.lanes[0]);
+            // The extension rule: added when the name has none or another one, kept when
+            // it is there; an existing file is replaced.
+            const struct {
+                std::string chosen;
+                std::string written;
+            } names[] = {{"plain", "plain.mp3"},
+                         {"take.wav", "take.wav.mp3"},
+                         {"old.mp3", "old.mp3"},
+                         {"LOUD.MP3", "LOUD.MP3"}};
+            for (const auto& n : names) {
+                ExportThroughWindow(s, mp3, (folder / n.chosen).string());
+                const Decoded sound = exportcheck::DecodeMp3(folder / n.written);
+                EXPECT_TRUE(sound.ok) << n.chosen;
+                EXPECT_EQ(sound.Frames(), kRate / 2) << n.chosen;
+            }
+
+            // Places that take no file: the request names it, nothing is left behind.
+            const std::string longName = (folder / std::string(160, 'x')).string();
+            const struct {
+                std::string path;
+                std::string request;
+            } places[] = {
+                {longName, "The file name is too long !"},
+                {"/proc/x.mp3", "/proc/x.mp3 could not be written !"},
+                {(folder / "missing/x.mp3").string(),
+                 (folder / "missing/x.mp3").string() + " could not be written !"},
+            };
+            for (const auto& p : places) {
+                MuiTestQueueAnswer("request", 0, "");
+                before = MuiTestShownCount("request");
+                ExportThroughWindow(s, mp3, p.path);
+                EXPECT_EQ(requestsAfter(before), 1u) << p.path;
+                EXPECT_EQ(LastRequest(), p.request);
+            }
+            // A device under the chosen name (Save Music adds no extension).
+            MuiTestQueueAnswer("request", 0, "");
+            before = MuiTestShownCount("request");
+            SaveThroughWindow(s, 0, "/dev/full");
+            EXPECT_EQ(requestsAfter(before), 1u);
+            EXPECT_EQ(LastRequest(), "/dev/full could not be written !");
+            EXPECT_TRUE(fs::is_character_file("/dev/full"));
+            if (geteuid() != 0) { // root writes into any folder
+                MuiTestQueueAnswer("request", 0, "");
+                before = MuiTestShownCount("request");
+                ExportThroughWindow(s, mp3, (folder / "locked/x.mp3").string());
+                EXPECT_EQ(requestsAfter(before), 1u);
+            }
+            for (const auto& entry : fs::directory_iterator(folder / "")) {
+                EXPECT_EQ(entry.path().string().find(".part"), std::string::npos) << entry.path();
+            }
+            EXPECT_TRUE(fxtest::Joined(s.lanes[0]) == before0);
+            MuiTestChooseMenu(s.main, kQuitItem);
+        });
+    });
+    fs::permissions(folder / "locked", fs::perms::owner_all);
+    MuiTestResetAnswers();
+}
+
+} // namespace
+} // namespace studiotest
