@@ -66,20 +66,26 @@ function(harmorel_collect_targets dir out)
 endfunction()
 
 # harmorel_drawer_target(<name>): a target that builds what the studio needs to run
-# from its drawer (the program, the class libraries of PROGDIR:mui/ and the files the
-# build-time tools write) and nothing of the tests.
+# from its drawer (the program and every library built into the drawer, the class
+# libraries of PROGDIR:mui/ among them, and the files the build-time tools write) and
+# nothing of the tests.
 function(harmorel_drawer_target name)
   harmorel_collect_targets(${CMAKE_SOURCE_DIR} targets)
   set(wanted)
   foreach(target ${targets})
     get_target_property(type ${target} TYPE)
-    if(type STREQUAL "MODULE_LIBRARY")
-      get_target_property(where ${target} LIBRARY_OUTPUT_DIRECTORY)
-      if("${where}" STREQUAL "${HARMOREL_MUI_DIR}")
-        list(APPEND wanted ${target})
-      endif()
+    if(type MATCHES "^(MODULE_LIBRARY|SHARED_LIBRARY|EXECUTABLE)$")
+      get_target_property(library ${target} LIBRARY_OUTPUT_DIRECTORY)
+      get_target_property(runtime ${target} RUNTIME_OUTPUT_DIRECTORY)
+      foreach(where "${library}" "${runtime}")
+        string(FIND "${where}/" "${HARMOREL_DRAWER}/" at)
+        if(at EQUAL 0)
+          list(APPEND wanted ${target})
+        endif()
+      endforeach()
     endif()
   endforeach()
+  list(REMOVE_DUPLICATES wanted)
   foreach(target Harmorel harmorel_assets)
     if(TARGET ${target})
       list(APPEND wanted ${target})
