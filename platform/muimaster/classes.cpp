@@ -29,8 +29,10 @@ const BuiltinClassDef kBuiltinClasses[] = {
     {MUIC_Rectangle, MUIC_Area, 0, RectangleDispatcher, &BuiltinClasses::rectangle},
     {MUIC_Balance, MUIC_Area, 0, BalanceDispatcher, &BuiltinClasses::balance},
     {MUIC_Group, MUIC_Area, sizeof(GroupData), GroupDispatcher, &BuiltinClasses::group},
-    {MUIC_Virtgroup, MUIC_Group, 0, VirtgroupDispatcher, &BuiltinClasses::virtgroup},
-    {MUIC_Scrollgroup, MUIC_Group, 0, ScrollgroupDispatcher, &BuiltinClasses::scrollgroup},
+    {MUIC_Virtgroup, MUIC_Group, sizeof(VirtgroupData), VirtgroupDispatcher,
+     &BuiltinClasses::virtgroup},
+    {MUIC_Scrollgroup, MUIC_Group, sizeof(ScrollgroupData), ScrollgroupDispatcher,
+     &BuiltinClasses::scrollgroup},
     {MUIC_Process, MUIC_Notify, ProcessRecordSize(), ProcessDispatcher, &BuiltinClasses::process},
 };
 

@@ -1,5 +1,6 @@
-// Group.mui and Virtgroup.mui: members laid out by a Qt layout in
-// the group's widget, in the order of the member list.
+// Group.mui and Virtgroup.mui: members laid out by a Qt layout in the group's
+// widget, in the order of the member list; a Virtgroup keeps the place of what
+// shows of it.
 #include "group_private.h"
 #include "mui_qt.h"
 
@@ -107,7 +108,7 @@ void LimitToLayout(QWidget* widget)
 {
     auto* area = dynamic_cast<AreaWidget*>(widget);
     GroupData* data = area != nullptr ? GroupOf(area->object()) : nullptr;
-    if (data == nullptr || data->layout == nullptr || data->scrollArea != nullptr) {
+    if (data == nullptr || data->layout == nullptr) {
         return;
     }
     auto* box = dynamic_cast<QBoxLayout*>(data->layout);
@@ -187,7 +188,7 @@ void AddGroupMember(Object* group, GroupData* data, Object* member)
 {
     QWidget* groupWidget = AreaWidgetOf(group);
     AdoptMember(&data->children, group, member);
-    if (QWidget* widget = AreaWidgetOf(member); widget != nullptr && data->scrollArea == nullptr) {
+    if (QWidget* widget = AreaWidgetOf(member)) {
         widget->setParent(groupWidget);
         widget->setVisible(AreaOf(member)->showMe);
     }
@@ -246,16 +247,6 @@ IPTR GroupGet(Class* cl, Object* obj, opGet* msg)
     case MUIA_Group_Columns:
         *msg->opg_Storage = static_cast<IPTR>(data->columns);
         return TRUE;
-    case MUIA_Virtgroup_Left:
-    case MUIA_Virtgroup_Top: {
-        IPTR offset = 0;
-        if (QWidget* widget = AreaWidgetOf(obj)) {
-            offset = static_cast<IPTR>(msg->opg_AttrID == MUIA_Virtgroup_Left ? -widget->x()
-                                                                              : -widget->y());
-        }
-        *msg->opg_Storage = offset;
-        return TRUE;
-    }
     default:
         return DoSuperMethodA(cl, obj, reinterpret_cast<Msg>(msg));
     }
@@ -281,18 +272,9 @@ IPTR GroupRemMember(Object* obj, GroupData* data, Object* member)
 IPTR GroupAskMinMax(Class* cl, Object* obj, Msg msg)
 {
     DoSuperMethodA(cl, obj, msg);
-    MUI_MinMax* mm = reinterpret_cast<MUIP_AskMinMax*>(msg)->MinMaxInfo;
-    QLayout* layout = InstData<GroupData>(cl, obj)->layout;
-    if (mm == nullptr || layout == nullptr) {
-        return 0;
+    if (MUI_MinMax* mm = reinterpret_cast<MUIP_AskMinMax*>(msg)->MinMaxInfo) {
+        GroupMinMax(obj, mm);
     }
-    auto clamp = [](int value) { return static_cast<WORD>(std::clamp(value, 0, int{MUI_MAXMAX})); };
-    mm->MinWidth = clamp(layout->minimumSize().width());
-    mm->MinHeight = clamp(layout->minimumSize().height());
-    mm->DefWidth = clamp(layout->sizeHint().width());
-    mm->DefHeight = clamp(layout->sizeHint().height());
-    mm->MaxWidth = clamp(layout->maximumSize().width());
-    mm->MaxHeight = clamp(layout->maximumSize().height());
     return 0;
 }
 
@@ -363,9 +345,90 @@ IPTR GroupDispatcher(Class* cl, Object* obj, Msg msg)
     }
 }
 
+namespace {
+
+// Moves what shows of a Virtgroup: through its Scrollgroup's view when it has one,
+// which keeps the place inside the group.
+void MoveVirtgroup(Object* obj, VirtgroupData* data, TagItem* tags)
+{
+    LONG left = data->left;
+    LONG top = data->top;
+    bool moved = false;
+    TagItem* state = tags;
+    while (TagItem* tag = NextTagItem(&state)) {
+        if (tag->ti_Tag == MUIA_Virtgroup_Left || tag->ti_Tag == MUIA_Virtgroup_Top) {
+            const LONG value = std::max<LONG>(static_cast<LONG>(tag->ti_Data), 0);
+            (tag->ti_Tag == MUIA_Virtgroup_Left ? left : top) = value;
+            moved = true;
+        }
+    }
+    if (!moved) {
+        return;
+    }
+    if (ScrollgroupData* scroll = ScrollgroupOf(_parent(obj));
+        scroll != nullptr && scroll->contents == obj) {
+        ScrollViewTo(scroll, &left, &top);
+    }
+    data->left = left;
+    data->top = top;
+}
+
+} // namespace
+
 IPTR VirtgroupDispatcher(Class* cl, Object* obj, Msg msg)
 {
-    return DoSuperMethodA(cl, obj, msg);
+    switch (msg->MethodID) {
+    case OM_NEW: {
+        Object* made = SuperNew(cl, obj, msg);
+        if (made != nullptr) {
+            new (INST_DATA(cl, made)) VirtgroupData;
+        }
+        return reinterpret_cast<IPTR>(made);
+    }
+    case OM_DISPOSE:
+        InstData<VirtgroupData>(cl, obj)->~VirtgroupData();
+        return DoSuperMethodA(cl, obj, msg);
+    case OM_SET:
+        MoveVirtgroup(obj, InstData<VirtgroupData>(cl, obj),
+                      reinterpret_cast<opSet*>(msg)->ops_AttrList);
+        return DoSuperMethodA(cl, obj, msg);
+    case OM_GET: {
+        auto* get = reinterpret_cast<opGet*>(msg);
+        auto* data = InstData<VirtgroupData>(cl, obj);
+        switch (get->opg_AttrID) {
+        case MUIA_Virtgroup_Left:
+            *get->opg_Storage = static_cast<IPTR>(data->left);
+            return TRUE;
+        case MUIA_Virtgroup_Top:
+            *get->opg_Storage = static_cast<IPTR>(data->top);
+            return TRUE;
+        case MUIA_Virtgroup_Width:
+            *get->opg_Storage = static_cast<IPTR>(_width(obj));
+            return TRUE;
+        case MUIA_Virtgroup_Height:
+            *get->opg_Storage = static_cast<IPTR>(_height(obj));
+            return TRUE;
+        default:
+            return DoSuperMethodA(cl, obj, msg);
+        }
+    }
+    default:
+        return DoSuperMethodA(cl, obj, msg);
+    }
+}
+
+VirtgroupData* VirtgroupOf(Object* obj)
+{
+    Class* virtgroup = Builtin().virtgroup;
+    return IsInstance(obj, virtgroup) ? InstData<VirtgroupData>(virtgroup, obj) : nullptr;
+}
+
+void VirtgroupMoved(Object* virtgroup, LONG left, LONG top)
+{
+    if (VirtgroupData* data = VirtgroupOf(virtgroup)) {
+        data->left = left;
+        data->top = top;
+    }
 }
 
 void LimitGroupToLayout(Object* group)
@@ -384,7 +447,7 @@ GroupData* GroupOf(Object* obj)
 void RelayoutGroup(Object* group)
 {
     GroupData* data = GroupOf(group);
-    if (data == nullptr || data->layout == nullptr || data->scrollArea != nullptr) {
+    if (data == nullptr || data->layout == nullptr) {
         return;
     }
     while (QLayoutItem* item = data->layout->takeAt(0)) {

@@ -25,10 +25,14 @@ constexpr Tag MUIA_Group_ChildList = 0x8042020B;    // ..G MinList*: walk with N
 constexpr IPTR MUIM_Group_InitChange = 0x80420240; // answers TRUE; then OM_ADDMEMBER/_REMMEMBER
 constexpr IPTR MUIM_Group_ExitChange = 0x80420241; // lays out and draws the new members
 
-constexpr Tag MUIA_Virtgroup_Left = 0x80420260; // ..G LONG: the visible part's place
-constexpr Tag MUIA_Virtgroup_Top = 0x80420261;  // ..G LONG
+// What shows of a Virtgroup inside a Scrollgroup: its place in the group (set it to
+// scroll; kept inside the group), and the group's whole size.
+constexpr Tag MUIA_Virtgroup_Left = 0x80420260;   // .SG LONG
+constexpr Tag MUIA_Virtgroup_Top = 0x80420261;    // .SG LONG
+constexpr Tag MUIA_Virtgroup_Width = 0x80420262;  // ..G LONG
+constexpr Tag MUIA_Virtgroup_Height = 0x80420263; // ..G LONG
 
-constexpr Tag MUIA_Scrollgroup_Contents = 0x80420270;     // I.. Object*: a Virtgroup, owned
+constexpr Tag MUIA_Scrollgroup_Contents = 0x80420270;     // I.G Object*: a Virtgroup, owned
 constexpr Tag MUIA_Scrollgroup_UseWinBorder = 0x80420271; // I.. BOOL
 constexpr Tag MUIA_Scrollgroup_FreeHoriz = 0x80420272;    // I.. BOOL (TRUE)
 constexpr Tag MUIA_Scrollgroup_FreeVert = 0x80420273;     // I.. BOOL (TRUE)

@@ -389,3 +389,57 @@ TEST(Layout, AWindowOpensWideEnoughForItsMenuTitles)
 }
 
 } // namespace
+
+namespace {
+
+// A group answers MUIM_AskMinMax from its members' sizes, without a window.
+TEST(Layout, AGroupsSizesComeFromItsMembers)
+{
+    auto fixed = [](LONG width, LONG height) {
+        return MUI_NewObject(MUIC_Rectangle, MUIA_FixWidth, width, MUIA_FixHeight, height,
+                             TAG_DONE);
+    };
+    struct Case {
+        const char* name;
+        Object* group;
+        MUI_MinMax expected;
+    };
+    const Case cases[] = {
+        {"a row adds up its widths",
+         MUI_NewObject(MUIC_Group, MUIA_Group_Horiz, TRUE, MUIA_Group_Spacing, 5, Child,
+                       fixed(40, 20), Child, fixed(60, 30), TAG_DONE),
+         {105, 30, 105, 30, 105, 30}},
+        {"a column adds up its heights",
+         MUI_NewObject(MUIC_Group, MUIA_Group_Spacing, 0, Child, fixed(40, 20), Child,
+                       fixed(60, 30), TAG_DONE),
+         {60, 50, 60, 50, 60, 50}},
+        {"a grid of two columns",
+         MUI_NewObject(MUIC_Group, MUIA_Group_Columns, 2, MUIA_Group_Spacing, 1, Child,
+                       fixed(10, 10), Child, fixed(20, 10), Child, fixed(30, 5), Child,
+                       fixed(10, 20), TAG_DONE),
+         {51, 31, 51, 31, 51, 31}},
+        {"a frame goes around the members",
+         MUI_NewObject(MUIC_Group, MUIA_Frame, MUIV_Frame_Group, Child, fixed(70000, 10), TAG_DONE),
+         {70008, 18, 70008, 18, 70008, 18}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_NE(c.group, nullptr) << c.name;
+        MUI_MinMax mm;
+        DoMethod(c.group, MUIM_AskMinMax, &mm);
+        EXPECT_EQ(mm.MinWidth, c.expected.MinWidth) << c.name;
+        EXPECT_EQ(mm.MinHeight, c.expected.MinHeight) << c.name;
+        EXPECT_EQ(mm.MaxWidth, c.expected.MaxWidth) << c.name;
+        EXPECT_EQ(mm.MaxHeight, c.expected.MaxHeight) << c.name;
+        EXPECT_EQ(mm.DefWidth, c.expected.DefWidth) << c.name;
+        EXPECT_EQ(mm.DefHeight, c.expected.DefHeight) << c.name;
+        MUI_DisposeObject(c.group);
+    }
+    Object* spacer = MUI_NewObject(MUIC_Group, TAG_DONE);
+    MUI_MinMax mm;
+    DoMethod(spacer, MUIM_AskMinMax, &mm);
+    EXPECT_EQ(mm.MinWidth, 0);
+    EXPECT_GE(mm.MaxWidth, MUI_MAXMAX) << "an empty group takes the room left";
+    MUI_DisposeObject(spacer);
+}
+
+} // namespace
