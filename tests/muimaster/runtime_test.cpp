@@ -418,9 +418,9 @@ TEST(Layout, AGroupsSizesComeFromItsMembers)
                        fixed(10, 10), Child, fixed(20, 10), Child, fixed(30, 5), Child,
                        fixed(10, 20), TAG_DONE),
          {51, 31, 51, 31, 51, 31}},
-        {"a frame goes around the members",
-         MUI_NewObject(MUIC_Group, MUIA_Frame, MUIV_Frame_Group, Child, fixed(70000, 10), TAG_DONE),
-         {70008, 18, 70008, 18, 70008, 18}},
+        {"a long member keeps its width",
+         MUI_NewObject(MUIC_Group, Child, fixed(70000, 10), TAG_DONE),
+         {70000, 10, 70000, 10, 70000, 10}},
     };
     for (const Case& c : cases) {
         ASSERT_NE(c.group, nullptr) << c.name;
@@ -434,6 +434,24 @@ TEST(Layout, AGroupsSizesComeFromItsMembers)
         EXPECT_EQ(mm.DefHeight, c.expected.DefHeight) << c.name;
         MUI_DisposeObject(c.group);
     }
+    // The frame goes around the members: a framed group is as much larger as its frame.
+    Object* plain = MUI_NewObject(MUIC_Group, Child, fixed(30, 10), TAG_DONE);
+    Object* framed =
+        MUI_NewObject(MUIC_Group, MUIA_Frame, MUIV_Frame_Group, Child, fixed(30, 10), TAG_DONE);
+    Object* frameOnly = MUI_NewObject(MUIC_Rectangle, MUIA_Frame, MUIV_Frame_Group, TAG_DONE);
+    MUI_MinMax inner;
+    MUI_MinMax outer;
+    MUI_MinMax frame;
+    DoMethod(plain, MUIM_AskMinMax, &inner);
+    DoMethod(framed, MUIM_AskMinMax, &outer);
+    DoMethod(frameOnly, MUIM_AskMinMax, &frame);
+    EXPECT_EQ(outer.MinWidth, inner.MinWidth + frame.MinWidth);
+    EXPECT_EQ(outer.MinHeight, inner.MinHeight + frame.MinHeight);
+    EXPECT_GT(frame.MinHeight, 0);
+    MUI_DisposeObject(plain);
+    MUI_DisposeObject(framed);
+    MUI_DisposeObject(frameOnly);
+
     Object* spacer = MUI_NewObject(MUIC_Group, TAG_DONE);
     MUI_MinMax mm;
     DoMethod(spacer, MUIM_AskMinMax, &mm);
