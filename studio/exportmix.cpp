@@ -113,24 +113,33 @@ UQUAD LaneDataSize(Object* lane, const PcmForm& form)
     return frames * FrameBytes(form);
 }
 
-// The clips back to back in the mix's form; a clip of another rate or channel count
-// is converted, never taken as it stands.
-void ConcatLaneSegments(Object* lane, UBYTE* destination, ULONG size, const PcmForm& form)
+// A track's clips back to back from the start of the mix, each added where it lies;
+// a clip of another rate or channel count is converted first, never taken as it
+// stands.
+ExportOutcome MixLane(ExportprocessData* data, Object* lane, const PcmForm& form, WORD volume)
 {
+    auto* mix = static_cast<UBYTE*>(data->mix);
     UQUAD offset = 0;
+    ExportOutcome outcome = EXPORT_WRITTEN;
     ForEachClip(lane, [&](const ClipInfo& clip) {
         const UQUAD frames = FramesOf(clip);
         const UQUAD bytes = PcmConvertedFrames(frames, clip.form, form) * FrameBytes(form);
-        if (offset + bytes > size) {
+        if (outcome != EXPORT_WRITTEN || bytes == 0 || offset + bytes > data->mixBytes) {
             return;
         }
+        const auto size = static_cast<ULONG>(bytes);
         if (clip.form.rate == form.rate && clip.form.channels == form.channels) {
-            std::memcpy(destination + offset, clip.data, bytes);
+            MixTrack(mix + offset, clip.data, size, volume);
+        } else if (auto* converted = static_cast<UBYTE*>(AllocPooled(data->pool, size))) {
+            PcmConvert16(clip.data, frames, clip.form, converted, form);
+            MixTrack(mix + offset, converted, size, volume);
+            FreePooled(data->pool, converted, size);
         } else {
-            PcmConvert16(clip.data, frames, clip.form, destination + offset, form);
+            outcome = EXPORT_NO_MEMORY;
         }
         offset += bytes;
     });
+    return outcome;
 }
 
 bool ReadArrangement(Object* mixer, Arrangement* arrangement)
@@ -183,50 +192,38 @@ void TellOutcome(Object* obj, const ExportprocessData* data, CONST_STRPTR path,
     case EXPORT_NO_LIBRARY:
         Request(obj, "%s", kNoVorbisText);
         break;
+    case EXPORT_NO_TRACK:
+        Request(obj, "%s", kNoTrackText);
+        break;
+    case EXPORT_TOO_LONG:
+        Request(obj, "%s", kTooLongText);
+        break;
     }
 }
 
-void GiveBack(ExportprocessData* data)
+} // namespace
+
+void ExportGiveBack(ExportprocessData* data)
 {
-    for (ULONG track = 0; track < EXPORT_TRACKS; ++track) {
-        FreePooled(data->pool, data->trackData[track], data->trackBytes[track]);
-        data->trackData[track] = nullptr;
-        data->trackBytes[track] = 0;
-    }
     FreePooled(data->pool, data->mix, data->mixBytes);
     data->mix = nullptr;
     data->mixBytes = 0;
 }
 
-// Sizes first, in 64 bits: a track or mix that does not fit is refused before any
-// buffer is taken. Then every buffer, or none.
-ExportOutcome TakeTracks(ExportprocessData* data, const Arrangement& arrangement,
-                         const PcmForm& form, bool* tooLong)
+namespace {
+
+// Sizes first, in 64 bits: a mix that does not fit is refused before its buffer is
+// taken. The mix is as long as the longest track that is on.
+ExportOutcome TakeMix(ExportprocessData* data, const Arrangement& arrangement, const PcmForm& form)
 {
-    UQUAD sizes[EXPORT_TRACKS] = {};
     UQUAD longest = 0;
     for (ULONG track = 0; track < EXPORT_TRACKS; ++track) {
         if (IsOn(arrangement, track)) {
-            sizes[track] = LaneDataSize(arrangement.lanes[track], form);
-            longest = std::max(longest, sizes[track]);
+            longest = std::max(longest, LaneDataSize(arrangement.lanes[track], form));
         }
     }
     if (longest > kMaxMixBytes) {
-        *tooLong = true;
-        return EXPORT_NO_MEMORY;
-    }
-    for (ULONG track = 0; track < EXPORT_TRACKS; ++track) {
-        if (sizes[track] == 0) {
-            continue;
-        }
-        const auto bytes = static_cast<ULONG>(sizes[track]);
-        data->trackData[track] = AllocPooled(data->pool, bytes);
-        if (data->trackData[track] == nullptr) {
-            return EXPORT_NO_MEMORY;
-        }
-        data->trackBytes[track] = bytes;
-        ConcatLaneSegments(arrangement.lanes[track], static_cast<UBYTE*>(data->trackData[track]),
-                           bytes, form);
+        return EXPORT_TOO_LONG;
     }
     data->mixBytes = static_cast<ULONG>(longest);
     if (longest > 0) {
@@ -274,23 +271,42 @@ ExportOutcome Encode(ExportprocessData* data, CONST_STRPTR path)
 
 } // namespace
 
+namespace {
+
+LONG BigEndianAt(const UBYTE* p)
+{
+    UWORD word;
+    std::memcpy(&word, p, sizeof word);
+    return static_cast<WORD>(__builtin_bswap16(word));
+}
+
+void StoreBigEndian(UBYTE* p, LONG value)
+{
+    const auto word = __builtin_bswap16(static_cast<UWORD>(std::clamp<LONG>(value, -32768, 32767)));
+    std::memcpy(p, &word, sizeof word);
+}
+
+} // namespace
+
+// Two loops, so that the common case of full volume has no multiplication in it and
+// each loop is simple enough for the compiler to vectorise.
 void MixTrack(UBYTE* mix, const UBYTE* track, ULONG trackBytes, WORD volume)
 {
     const ULONG samples = trackBytes / kSampleBytes;
+    if (volume == kFullVolume) {
+        for (ULONG k = 0; k < samples; ++k) {
+            StoreBigEndian(mix + 2 * k, BigEndianAt(mix + 2 * k) + BigEndianAt(track + 2 * k));
+        }
+        return;
+    }
     for (ULONG k = 0; k < samples; ++k) {
-        const LONG s = static_cast<WORD>((track[2 * k] << 8) | track[2 * k + 1]);
-        const LONG m = static_cast<WORD>((mix[2 * k] << 8) | mix[2 * k + 1]);
-        const LONG add = volume == kFullVolume ? s : s * volume / kFullVolume;
-        const LONG sum = std::clamp<LONG>(m + add, -32768, 32767);
-        mix[2 * k] = static_cast<UBYTE>(sum >> 8);
-        mix[2 * k + 1] = static_cast<UBYTE>(sum & 0xFF);
+        StoreBigEndian(mix + 2 * k, BigEndianAt(mix + 2 * k) +
+                                        BigEndianAt(track + 2 * k) * volume / kFullVolume);
     }
 }
 
-void ExportMix(Class* cl, Object* obj, CONST_STRPTR path, LONG mode)
+ExportOutcome ExportMixDown(ExportprocessData* data, LONG mode, Object** formatGui)
 {
-    ExportprocessData* data = InstData<ExportprocessData>(cl, obj);
-    KPrintF("Export Path: %s\n", path);
     Arrangement arrangement;
     ULONG on = 0;
     if (ReadArrangement(data->mixer, &arrangement)) {
@@ -299,44 +315,49 @@ void ExportMix(Class* cl, Object* obj, CONST_STRPTR path, LONG mode)
         }
     }
     if (on == 0) {
-        Request(obj, "%s", kNoTrackText);
-        return;
+        return EXPORT_NO_TRACK;
     }
     KPrintF("Export Anzah: %ld\n", static_cast<long>(on));
-    if (data->trackData == nullptr || data->trackBytes == nullptr) {
-        Request(obj, "%s", kNoMemoryText);
-        return;
-    }
+    *formatGui = arrangement.formatGui;
     const PcmForm form = MixForm(arrangement, mode);
     data->rate = form.rate;
     data->channels = form.channels;
-    bool tooLong = false;
-    ExportOutcome outcome = TakeTracks(data, arrangement, form, &tooLong);
-    if (outcome == EXPORT_WRITTEN) {
-        for (ULONG track = 0; track < EXPORT_TRACKS; ++track) {
-            if (data->trackData[track] != nullptr) {
-                MixTrack(static_cast<UBYTE*>(data->mix),
-                         static_cast<const UBYTE*>(data->trackData[track]), data->trackBytes[track],
-                         static_cast<WORD>(arrangement.volumes[track] & 0xFFFF));
-            }
+    ExportOutcome outcome = TakeMix(data, arrangement, form);
+    for (ULONG track = 0; track < EXPORT_TRACKS && outcome == EXPORT_WRITTEN; ++track) {
+        if (IsOn(arrangement, track)) {
+            outcome = MixLane(data, arrangement.lanes[track], form,
+                              static_cast<WORD>(arrangement.volumes[track] & 0xFFFF));
         }
-        KPrintF("Export Maxsize: %ld\n", static_cast<long>(data->mixBytes));
-        static UBYTE silence[1];
-        APTR mix = data->mix != nullptr ? data->mix : silence;
-        outcome = mode == EXPORTMODE_FRAMEWORK
-                      ? (SaveMixViaReggae(path, mix, data->mixBytes,
-                                          {form.rate, form.channels, kBits}, arrangement.formatGui)
-                             ? EXPORT_WRITTEN
-                             : EXPORT_NOT_WRITTEN)
-                      : Encode(data, path);
+    }
+    if (outcome != EXPORT_WRITTEN) {
+        return outcome;
+    }
+    KPrintF("Export Maxsize: %ld\n", static_cast<long>(data->mixBytes));
+    return EXPORT_WRITTEN;
+}
+
+void ExportMix(Class* cl, Object* obj, CONST_STRPTR path, LONG mode)
+{
+    ExportprocessData* data = InstData<ExportprocessData>(cl, obj);
+    KPrintF("Export Path: %s\n", path);
+    Object* formatGui = nullptr;
+    ExportOutcome outcome = ExportMixDown(data, mode, &formatGui);
+    if (outcome == EXPORT_WRITTEN) {
+        // An empty mix is still a stream to write: the writers get no bytes of it.
+        static UBYTE nothing[1];
+        APTR mix = data->mix != nullptr ? data->mix : nothing;
+        if (mode == EXPORTMODE_FRAMEWORK) {
+            const AudioFormat format = {data->rate, data->channels, kBits};
+            outcome = SaveMixViaReggae(path, mix, data->mixBytes, format, formatGui)
+                          ? EXPORT_WRITTEN
+                          : EXPORT_NOT_WRITTEN;
+        } else {
+            outcome = Encode(data, path);
+        }
         if (outcome == EXPORT_WRITTEN) {
             KPrintF("Export Fertig\n");
         }
     }
-    GiveBack(data);
-    if (tooLong) {
-        Request(obj, "%s", kTooLongText);
-    } else {
-        TellOutcome(obj, data, path, outcome);
-    }
+    ExportGiveBack(data);
+    TellOutcome(obj, data, path, outcome);
 }

@@ -41,11 +41,6 @@ Library* OpenedBase(CONST_STRPTR name)
 void Init(Class* cl, Object* obj, ExportprocessData* data)
 {
     data->vorbisBase = OpenedBase(kVorbisfile);
-    if (data->pool != nullptr) {
-        data->trackData = static_cast<APTR*>(AllocPooled(data->pool, EXPORT_TRACKS * sizeof(APTR)));
-        data->trackBytes =
-            static_cast<ULONG*>(AllocPooled(data->pool, EXPORT_TRACKS * sizeof(ULONG)));
-    }
 }
 
 constexpr ClassParts<ExportprocessData> kParts = {.pool = &ExportprocessData::pool, .init = Init};

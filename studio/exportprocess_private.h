@@ -24,8 +24,6 @@ struct ExportprocessData {
     LONG format;
     LONG quality;
     Object* mixer;
-    APTR* trackData;   // EXPORT_TRACKS entries: each track's joined clips during an export
-    ULONG* trackBytes; // EXPORT_TRACKS entries
     Object* gauge;
     Object* window;
     // libvorbis is reached through the vorbisfile.library the object opened; NULL
@@ -44,9 +42,18 @@ enum ExportOutcome : LONG {
     EXPORT_ENCODER = 2,     // the encoder refused its set-up for this mix
     EXPORT_NO_MEMORY = 3,
     EXPORT_NO_LIBRARY = 4, // vorbisfile.library is not there
+    EXPORT_NO_TRACK = 5,   // no track is on
+    EXPORT_TOO_LONG = 6,   // the mix does not fit a 32-bit length
 };
 
 void ExportMix(Class* cl, Object* obj, CONST_STRPTR path, LONG mode);
+
+// The first half of ExportMix: the tracks that are on, mixed into data->mix in the
+// form the mode takes; `formatGui` receives the track mixer's format choice. On
+// EXPORT_WRITTEN the mix is there; ExportGiveBack returns it and the track buffers
+// to the pool, whatever the outcome.
+ExportOutcome ExportMixDown(ExportprocessData* data, LONG mode, Object** formatGui);
+void ExportGiveBack(ExportprocessData* data);
 
 // Adds one track's PCM to the mix at volume percent, sample * volume / 100, held at
 // the 16-bit limits. Both are 16-bit big-endian; the track may be shorter.
