@@ -5,9 +5,11 @@
 #include "window_private.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <algorithm>
 #include <sys/time.h>
 
 namespace mui {
@@ -178,6 +180,9 @@ public:
         case QEvent::KeyPress:
         case QEvent::KeyRelease:
             return Key(watched, static_cast<QKeyEvent*>(event));
+        case QEvent::Leave:
+            Left(watched);
+            return false;
         default:
             return false;
         }
@@ -235,6 +240,32 @@ private:
             return PopupContextMenu(ObjectOfWidget(top->childAt(pos)), event);
         }
         return false;
+    }
+
+    // The pointer left the window: its objects get one move at the pointer's place
+    // outside, so that what lit up under the pointer goes dark again.
+    static void Left(QObject* watched)
+    {
+        auto* top = qobject_cast<QWidget*>(watched);
+        Object* window = top != nullptr && top->isWindow() ? WindowObjectOfWidget(top) : nullptr;
+        if (window == nullptr || WindowTakesNoInput(window)) {
+            return;
+        }
+        QPoint pos = top->mapFromGlobal(QCursor::pos());
+        if (top->rect().contains(pos)) {
+            pos = QPoint(-1, -1); // the platform does not know where it went
+        }
+        QueuedInput input;
+        input.kind = QueuedInput::Kind::Message;
+        input.message.Class = IDCMP_MOUSEMOVE;
+        input.message.Code = IECODE_NOBUTTON;
+        input.message.Qualifier = static_cast<UWORD>(
+            IEQUALIFIER_RELATIVEMOUSE | QualifierOfQtModifiers(QApplication::keyboardModifiers()) |
+            ButtonQualifiers(QApplication::mouseButtons()));
+        input.message.MouseX = static_cast<WORD>(std::clamp(pos.x(), -32768, 32767));
+        input.message.MouseY = static_cast<WORD>(std::clamp(pos.y(), -32768, 32767));
+        StampTime(input.message);
+        QueueInput(window, std::move(input));
     }
 
     static bool PopupContextMenu(Object* underMouse, QMouseEvent* event)

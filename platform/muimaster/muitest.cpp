@@ -8,6 +8,7 @@
 #include "window_private.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -177,6 +178,18 @@ BOOL MuiTestMouseButton(Object* window, LONG x, LONG y, UWORD button)
 BOOL MuiTestMouseMove(Object* window, LONG x, LONG y)
 {
     return SendMouse(window, QEvent::MouseMove, QPoint(x, y), Qt::NoButton);
+}
+
+BOOL MuiTestMouseLeave(Object* window)
+{
+    QWidget* top = OpenWindowWidget(window);
+    if (top == nullptr) {
+        return FALSE;
+    }
+    QCursor::setPos(top->mapToGlobal(QPoint(-1, -1)));
+    QEvent event(QEvent::Leave);
+    QApplication::sendEvent(top, &event);
+    return TRUE;
 }
 
 BOOL MuiTestRawKey(Object* window, UWORD code, UWORD qualifier)

@@ -21,6 +21,9 @@ BOOL MuiTestRightClick(Object* obj);
 // the widget it went down on, as Qt grabs the mouse.
 BOOL MuiTestMouseButton(Object* window, LONG x, LONG y, UWORD button);
 BOOL MuiTestMouseMove(Object* window, LONG x, LONG y);
+// The pointer leaves the window (to the screen place just left of its top-left
+// corner); the window's objects get a move outside them.
+BOOL MuiTestMouseLeave(Object* window);
 // A raw key (0x50 = F1; a code with 0x80 is a release) with qualifiers; the
 // IEQUALIFIER_REPEAT bit makes it a key repeat. FALSE for a code Qt has no key for.
 BOOL MuiTestRawKey(Object* window, UWORD code, UWORD qualifier);

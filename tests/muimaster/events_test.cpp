@@ -200,6 +200,24 @@ TEST_F(WindowInput, HandlersGetEveryEventByPriorityInWindowCoordinates)
     }
 }
 
+// What lights up under the pointer goes dark when the pointer leaves the window.
+TEST_F(WindowInput, LeavingTheWindowIsAMoveOutsideEveryObject)
+{
+    Open();
+    MuiTestMouseMove(test.window, _mleft(low) + 3, _mtop(low) + 3);
+    ASSERT_TRUE(MuiTestMouseLeave(test.window));
+    MuiTestProcess(test.app);
+    const std::vector<Event> seen = EventsOf(1);
+    ASSERT_EQ(seen.size(), 2U);
+    EXPECT_EQ(seen[1].cls, IDCMP_MOUSEMOVE);
+    EXPECT_EQ(seen[1].code, IECODE_NOBUTTON);
+    EXPECT_NE(seen[1].qualifier & IEQUALIFIER_RELATIVEMOUSE, 0);
+    const bool insideLow = seen[1].x >= _mleft(low) && seen[1].x <= _mright(low) &&
+                           seen[1].y >= _mtop(low) && seen[1].y <= _mbottom(low);
+    EXPECT_FALSE(insideLow) << seen[1].x << "," << seen[1].y;
+    EXPECT_EQ(seen[1].mouseObject, nullptr) << "nothing of the window is under the pointer";
+}
+
 TEST_F(WindowInput, AnEatenEventGoesNoFurther)
 {
     Open();
