@@ -233,6 +233,13 @@ TEST(FxforgeLoad, AddAsksForAFile)
     DoMethod(rig.mixer, MUIM_Fxforge_AddFile);
     EXPECT_EQ(Clips(rig.lanes[5]).size(), 8u);
     EXPECT_EQ(MuiTestShownCount("file"), 2u);
+    // A choice too long for the requester's 150 bytes is refused whole, never cut.
+    const std::string longPath = "/tmp/" + std::string(160, 'd') + "/chosen.wav";
+    MuiTestQueueAnswer("file", 1, longPath.c_str());
+    DoMethod(rig.mixer, MUIM_Fxforge_AddFile);
+    EXPECT_EQ(RequestsShown(), 1u);
+    EXPECT_EQ(LastRequest(), "The file name is too long !");
+    EXPECT_EQ(Clips(rig.lanes[5]).size(), 8u);
 }
 
 // Only the first icon of a drop loads; a path too long for the buffer is refused whole.

@@ -177,6 +177,27 @@ TEST(FxforgePlay, PlayWhilePlayingIsIgnoredAndStopStops)
     EXPECT_LT(runs[0].second - runs[0].first, 44100u / 2);
 }
 
+// Only the low 16 bits of the playing flag count: 0x10000 clears it.
+TEST(FxforgePlay, PlayingFlagTakesItsLowSixteenBits)
+{
+    Capture capture;
+    MixerRig rig;
+    ExpectRequests();
+    Put(rig, 0, PatternPcm(2205, 2), kRate, 2);
+    rig.TrackOn(0);
+    SetAttrs(rig.mixer, MUIA_Fxforge_Playing, 0x10001, TAG_DONE);
+    DoMethod(rig.mixer, MUIM_Fxforge_Play);
+    ServeFor(rig.app, std::chrono::milliseconds(150));
+    SetAttrs(rig.mixer, MUIA_Fxforge_Playing, 0x10000, TAG_DONE);
+    Play(rig);
+    ASSERT_TRUE(PlayEnds(rig));
+    ASSERT_TRUE(capture.Finish());
+    const auto runs = capture.Runs();
+    ASSERT_EQ(runs.size(), 1u);
+    // Nothing sounded while the flag was set.
+    EXPECT_GT(runs[0].first, 44100u / 10);
+}
+
 // After Stop, Play sounds the tracks from their start again, as often as it is pressed.
 TEST(FxforgePlay, PlayAfterStopPlaysAgain)
 {
