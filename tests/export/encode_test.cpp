@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <muimaster/mui.h>
 #include <sys/resource.h>
 #include <vorbis/vorbisenc.h>
 
@@ -335,6 +336,53 @@ TEST_F(Encoders, AFullDiskIsAFailure)
     std::string text;
     in >> text;
     EXPECT_EQ(text, "old");
+}
+
+} // namespace
+
+namespace {
+
+IPTR GaugeAttr(Object* gauge, Tag attr)
+{
+    IPTR value = 0;
+    GetAttr(attr, gauge, &value);
+    return value;
+}
+
+IPTR CountSet(Hook* hook, APTR, APTR)
+{
+    ++*static_cast<int*>(hook->h_Data);
+    return 0;
+}
+
+// The gauge in its window is set only when its bar moves: far fewer times than there
+// are chunks, and its last position before the reset is the end of the mix.
+TEST_F(Encoders, TheGaugeIsSetOnlyWhenItsBarMoves)
+{
+    Object* gauge = MUI_NewObject(MUIC_Gauge, MUIA_Gauge_Horiz, TRUE, MUIA_FixWidth, 120, TAG_DONE);
+    Object* window = MUI_NewObject(MUIC_Window, MUIA_Window_Title, "Gauge", WindowContents,
+                                   MUI_NewObject(MUIC_Group, Child, gauge, TAG_DONE), TAG_DONE);
+    Object* app = MUI_NewObject(MUIC_Application, MUIA_Application_Title, "Gaugetest", SubWindow,
+                                window, TAG_DONE);
+    ASSERT_NE(app, nullptr);
+    SetAttrs(window, MUIA_Window_Open, TRUE, TAG_DONE);
+    const LONG width = _mwidth(gauge);
+    ASSERT_GT(width, 0);
+    int sets = 0;
+    Hook counter{{}, CountSet, nullptr, &sets};
+    DoMethod(gauge, MUIM_Notify, MUIA_Gauge_Current, MUIV_EveryTime, gauge, 2, MUIM_CallHook,
+             &counter);
+    constexpr ULONG chunks = 2000;
+    std::vector<UBYTE> mix = Tones(kTones, 8000, 1, chunks * 1152);
+    ExportprocessData data = Record(mix, 8000, 1);
+    data.gauge = gauge;
+    ASSERT_EQ(EncodeMp3((folder_ / "gauge.mp3").c_str(), &data), EXPORT_WRITTEN);
+    EXPECT_LE(sets, width + 2);
+    EXPECT_GE(sets, width / 2);
+    EXPECT_EQ(GaugeAttr(gauge, MUIA_Gauge_Current), 0u);
+    EXPECT_EQ(GaugeAttr(gauge, MUIA_Gauge_Max), mix.size());
+    SetAttrs(window, MUIA_Window_Open, FALSE, TAG_DONE);
+    MUI_DisposeObject(app);
 }
 
 } // namespace
