@@ -150,6 +150,14 @@ void EncodeMix(OggState* state, ExportprocessData* data, UBYTE* chunk, ExportFil
             vorbis_analysis_wrote(&state->dsp, 0);
         }
         ended = Drain(state, out);
+        if (n == 0 && !ended) {
+            // Whatever the stream still holds goes out, so the loop ends with the mix.
+            ogg_page page;
+            while (ogg_stream_flush(&state->stream, &page) != 0) {
+                WritePage(out, page);
+            }
+            ended = true;
+        }
     }
     ProgressEnd(&progress);
 }

@@ -254,7 +254,8 @@ PcmForm MixForm(const Arrangement& arrangement, LONG mode)
 ExportOutcome Encode(ExportprocessData* data, CONST_STRPTR path)
 {
     const bool mp3 = data->format == 0;
-    STRPTR named = AddExtension(data->pool, path, mp3 ? kMp3Extension : kOggExtension);
+    CONST_STRPTR extension = mp3 ? kMp3Extension : kOggExtension;
+    STRPTR named = AddExtension(data->pool, path, extension);
     if (named == nullptr) {
         return EXPORT_NO_MEMORY;
     }
@@ -265,7 +266,9 @@ ExportOutcome Encode(ExportprocessData* data, CONST_STRPTR path)
     if (data->gauge != nullptr) {
         SetAttrs(data->gauge, MUIA_Gauge_InfoText, "", TAG_DONE);
     }
-    FreePooled(data->pool, named, static_cast<ULONG>(std::strlen(named) + 1));
+    // AddExtension takes room for the extension whether it adds it or not.
+    FreePooled(data->pool, named,
+               static_cast<ULONG>(std::strlen(path) + std::strlen(extension) + 1));
     return outcome;
 }
 
