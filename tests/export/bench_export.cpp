@@ -1,7 +1,9 @@
 // The export of 20 tracks of 3 minutes (44.1 kHz stereo, eight clips each, all on),
 // each beside the command-line encoder with the same settings on the premixed WAV of
-// the same tracks, and the mix-down alone. The command lines run as whole processes,
-// timed from here; every figure is wall time.
+// the same tracks, and the mix-down alone. The command lines run as whole processes.
+// Every figure is the processor time the work took (this process's for the export,
+// the child's for a command): on a machine that other work shares, wall time says
+// more about the others than about the encoders.
 #include "fxforge_rig.h"
 
 #include <benchmark/benchmark.h>
@@ -12,6 +14,7 @@
 #include <memory>
 #include <muimaster/muitest.h>
 #include <string>
+#include <sys/resource.h>
 
 namespace {
 
@@ -68,16 +71,42 @@ ExportRig& Rig()
     return *rig;
 }
 
+double Seconds(const timeval& t)
+{
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+}
+
+// User and system time of this process, or of its ended children.
+double ProcessorSeconds(int who)
+{
+    rusage usage{};
+    getrusage(who, &usage);
+    return Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
+}
+
+template <typename Work> void Timed(benchmark::State& state, int who, Work work)
+{
+    for (auto _ : state) {
+        const double before = ProcessorSeconds(who);
+        if (!work()) {
+            state.SkipWithError("the work failed");
+            break;
+        }
+        state.SetIterationTime(ProcessorSeconds(who) - before);
+    }
+}
+
 void Export(benchmark::State& state, LONG format, const char* name)
 {
     ExportRig& rig = Rig();
     SetAttrs(rig.exporter, MUIA_Exportprocess_Format, format, MUIA_Exportprocess_BitrateMode, 0,
              MUIA_Exportprocess_Bitrate, 0, MUIA_Exportprocess_Quality, 0, TAG_DONE);
     const std::string path = (rig.folder / name).string();
-    for (auto _ : state) {
+    Timed(state, RUSAGE_SELF, [&] {
         MuiTestQueueAnswer("file", 1, path.c_str());
         DoMethod(rig.exporter, MUIM_Exportprocess_Export);
-    }
+        return true;
+    });
     if (!std::filesystem::exists(path)) {
         state.SkipWithError("nothing was exported");
     }
@@ -86,12 +115,7 @@ void Export(benchmark::State& state, LONG format, const char* name)
 void Command(benchmark::State& state, const std::string& command)
 {
     const std::string line = command + " >/dev/null 2>&1";
-    for (auto _ : state) {
-        if (std::system(line.c_str()) != 0) {
-            state.SkipWithError(("failed: " + command).c_str());
-            break;
-        }
-    }
+    Timed(state, RUSAGE_CHILDREN, [&] { return std::system(line.c_str()) == 0; });
 }
 
 // MP3 at 128 kbit/s constant, quality "high" (LAME's 2), stereo as the export sets it.
@@ -129,23 +153,22 @@ void MixDown(benchmark::State& state)
 {
     ExportRig& rig = Rig();
     auto* data = InstData<ExportprocessData>(rig.exportClass->mcc_Class, rig.exporter);
-    for (auto _ : state) {
+    Timed(state, RUSAGE_SELF, [&] {
         Object* formatGui = nullptr;
-        if (ExportMixDown(data, EXPORTMODE_ENCODER, &formatGui) != EXPORT_WRITTEN) {
-            state.SkipWithError("no mix");
-        }
+        const bool mixed = ExportMixDown(data, EXPORTMODE_ENCODER, &formatGui) == EXPORT_WRITTEN;
         ExportGiveBack(data);
-    }
+        return mixed;
+    });
 }
 
 constexpr int kRuns = 3;
 
-BENCHMARK(ExportMp3)->Unit(benchmark::kSecond)->Iterations(kRuns)->UseRealTime();
-BENCHMARK(LameCommand)->Unit(benchmark::kSecond)->Iterations(kRuns)->UseRealTime();
-BENCHMARK(ExportOgg)->Unit(benchmark::kSecond)->Iterations(kRuns)->UseRealTime();
-BENCHMARK(OggencCommand)->Unit(benchmark::kSecond)->Iterations(kRuns)->UseRealTime();
-BENCHMARK(OggencAverage)->Unit(benchmark::kSecond)->Iterations(kRuns)->UseRealTime();
-BENCHMARK(MixDown)->Unit(benchmark::kSecond)->Iterations(kRuns)->UseRealTime();
+BENCHMARK(ExportMp3)->Unit(benchmark::kSecond)->Iterations(kRuns)->UseManualTime();
+BENCHMARK(LameCommand)->Unit(benchmark::kSecond)->Iterations(kRuns)->UseManualTime();
+BENCHMARK(ExportOgg)->Unit(benchmark::kSecond)->Iterations(kRuns)->UseManualTime();
+BENCHMARK(OggencCommand)->Unit(benchmark::kSecond)->Iterations(kRuns)->UseManualTime();
+BENCHMARK(OggencAverage)->Unit(benchmark::kSecond)->Iterations(kRuns)->UseManualTime();
+BENCHMARK(MixDown)->Unit(benchmark::kSecond)->Iterations(kRuns)->UseManualTime();
 
 } // namespace
 
