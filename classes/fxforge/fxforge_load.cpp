@@ -15,60 +15,34 @@ constexpr ULONG kRequestPathSize = 200;
 constexpr ULONG kClipHeight = 50;
 constexpr LONG kClipBackground = 49;
 constexpr ULONG kHundredthsPerSecond = 100; // a clip is 100 pixels per second wide
-// The gauge counts in LONG: larger sizes are shown in 256-byte steps.
-constexpr ULONG kGaugeShift = 8;
 
 // ---- The gauge --------------------------------------------------------------------
+// It counts in LONG, which every loaded sound's size fits (SOUNDLOAD_MAX_BYTES).
 
-struct Gauge {
-    Object* gauge;
-    ULONG shift;
-};
-
-Gauge GaugeFor(Object* gauge, ULONG max)
+void GaugeSet(Object* gauge, Tag attr, IPTR value)
 {
-    return {gauge, max > 0x7FFFFFFF ? kGaugeShift : 0};
-}
-
-void GaugeText(const Gauge& g, CONST_STRPTR text)
-{
-    if (g.gauge != nullptr) {
-        SetAttrs(g.gauge, MUIA_Gauge_InfoText, text, TAG_DONE);
+    if (gauge != nullptr) {
+        SetAttrs(gauge, attr, value, TAG_DONE);
     }
 }
 
-void GaugeMax(Gauge& g, ULONG max)
+void GaugeDone(Object* gauge)
 {
-    g.shift = max > 0x7FFFFFFF ? kGaugeShift : 0;
-    if (g.gauge != nullptr) {
-        SetAttrs(g.gauge, MUIA_Gauge_Max, max >> g.shift, TAG_DONE);
-    }
-}
-
-void GaugeCurrent(const Gauge& g, ULONG current)
-{
-    if (g.gauge != nullptr) {
-        SetAttrs(g.gauge, MUIA_Gauge_Current, current >> g.shift, TAG_DONE);
-    }
-}
-
-void GaugeDone(const Gauge& g)
-{
-    GaugeCurrent(g, 0);
-    GaugeText(g, "");
+    GaugeSet(gauge, MUIA_Gauge_Current, 0);
+    GaugeSet(gauge, MUIA_Gauge_InfoText, reinterpret_cast<IPTR>(""));
 }
 
 // The Ogg route reports its decoding.
 void ProgressStart(APTR context, ULONG size)
 {
-    auto* g = static_cast<Gauge*>(context);
-    GaugeMax(*g, size);
-    GaugeText(*g, "Decode data...");
+    GaugeSet(static_cast<Object*>(context), MUIA_Gauge_Max, size);
+    GaugeSet(static_cast<Object*>(context), MUIA_Gauge_InfoText,
+             reinterpret_cast<IPTR>("Decode data..."));
 }
 
 void ProgressAdvance(APTR context, ULONG position)
 {
-    GaugeCurrent(*static_cast<Gauge*>(context), position);
+    GaugeSet(static_cast<Object*>(context), MUIA_Gauge_Current, position);
 }
 
 // ---- The split ---------------------------------------------------------------------
@@ -112,36 +86,40 @@ Object* NewClip(Object* obj, FxforgeData* data, ULONG track, const LoadedSound& 
                          data->trackLanes[track], MUIA_Sound_Height, kClipHeight, TAG_DONE);
 }
 
+void DisposeClips(Object* const (&clips)[kClipsPerFile])
+{
+    for (Object* clip : clips) {
+        MUI_DisposeObject(clip);
+    }
+}
+
 // All eight clips are made before the lane sees any of them: a clip that cannot be
 // made leaves the lane as it was.
-void AddClips(Object* obj, FxforgeData* data, ULONG track, const LoadedSound& sound, Gauge& gauge)
+void AddClips(Object* obj, FxforgeData* data, ULONG track, const LoadedSound& sound)
 {
     Split split;
     Object* lane = data->trackLanes[track];
     if (lane == nullptr || !MakeSplit(sound, &split)) {
         return;
     }
-    GaugeMax(gauge, sound.length);
+    Object* gauge = data->gauge;
+    GaugeSet(gauge, MUIA_Gauge_Max, sound.length);
     Object* clips[kClipsPerFile] = {};
     for (ULONG p = 0; p < kClipsPerFile; ++p) {
         PcmBufferDesc desc = {sound.data + static_cast<UQUAD>(split.clipBytes) * p,
                               p + 1 < kClipsPerFile ? split.clipBytes : split.lastBytes};
-        GaugeCurrent(gauge, split.clipBytes * p);
-        GaugeText(gauge, "Process...");
+        GaugeSet(gauge, MUIA_Gauge_Current, split.clipBytes * p);
+        GaugeSet(gauge, MUIA_Gauge_InfoText, reinterpret_cast<IPTR>("Process..."));
         clips[p] =
             NewClip(obj, data, track, sound, &desc, split.width, data->clipCounters[track] + p);
         if (clips[p] == nullptr) {
-            for (Object* made : clips) {
-                MUI_DisposeObject(made);
-            }
+            DisposeClips(clips);
             FxforgeRequest(obj, SoundLoadErrorText(SOUNDLOAD_NO_MEMORY));
             return;
         }
     }
     if (DoMethod(lane, MUIM_Group_InitChange) == 0) {
-        for (Object* made : clips) {
-            MUI_DisposeObject(made);
-        }
+        DisposeClips(clips);
         return;
     }
     for (Object* clip : clips) {
@@ -154,9 +132,8 @@ void AddClips(Object* obj, FxforgeData* data, ULONG track, const LoadedSound& so
 
 void LoadIntoTrack(Object* obj, FxforgeData* data, CONST_STRPTR path)
 {
-    Gauge gauge = GaugeFor(data->gauge, 0);
-    GaugeText(gauge, "Load data...");
-    const SoundLoadProgress progress = {ProgressStart, ProgressAdvance, &gauge};
+    GaugeSet(data->gauge, MUIA_Gauge_InfoText, reinterpret_cast<IPTR>("Load data..."));
+    const SoundLoadProgress progress = {ProgressStart, ProgressAdvance, data->gauge};
     LoadedSound sound = {};
     const SoundLoadResult result =
         LoadSoundFile(path, SOUNDLOAD_TRACKMIXER, nullptr, &sound, &progress);
@@ -178,11 +155,11 @@ void LoadIntoTrack(Object* obj, FxforgeData* data, CONST_STRPTR path)
         if (track < 0) {
             FxforgeRequest(obj, kNoTrackLoadedText);
         } else {
-            AddClips(obj, data, static_cast<ULONG>(track), sound, gauge);
+            AddClips(obj, data, static_cast<ULONG>(track), sound);
         }
         FreeLoadedSound(&sound);
     }
-    GaugeDone(gauge);
+    GaugeDone(data->gauge);
 }
 
 } // namespace
