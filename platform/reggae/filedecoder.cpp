@@ -128,8 +128,10 @@ ULONG FileDecoder::Pull(ULONG port, UBYTE* buffer, ULONG length)
     }
     ULONG done = 0;
     const ULONG fromCarry = std::min(length, ULONG(carry_.size()) - carryUsed_);
-    std::memcpy(buffer, carry_.data() + carryUsed_, fromCarry);
-    carryUsed_ += fromCarry;
+    if (fromCarry > 0) {
+        std::memcpy(buffer, carry_.data() + carryUsed_, fromCarry);
+        carryUsed_ += fromCarry;
+    }
     done += fromCarry;
     const ULONG frameBytes = source_->channels * 2;
     while (done < length) {
