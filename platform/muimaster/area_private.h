@@ -30,6 +30,9 @@ struct AreaData {
     RastPort* drawing = nullptr; // the rastport while MUIM_Draw runs
     ULONG redrawFlags = 0;       // flags of MUI_Redraw for the paint it asked for
     MUI_MinMax minMax;           // what MUIM_AskMinMax answered last
+    // The size along its group that a balance beside it gave it (0: none); it keeps
+    // that size until a balance changes it again.
+    LONG balancedSize = 0;
 };
 
 AreaData* AreaOf(Object* obj); // NULL for an object that is no area
@@ -53,5 +56,7 @@ Box InnerBox(Object* obj);
 void FrameInsets(LONG frame, bool titled, LONG insets[4]);
 // Sets the pressed state without a notification (a click that did not complete).
 void ClearPressedQuietly(Object* obj);
+// Holds an object's widget at the size a balance gave it, along its group.
+void HoldBalancedSize(Object* obj);
 
 } // namespace mui

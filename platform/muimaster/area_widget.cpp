@@ -148,6 +148,22 @@ void UpdateMinMaxTree(Object* obj)
     mm.DefHeight = std::clamp(mm.DefHeight, mm.MinHeight, mm.MaxHeight);
     data->minMax = mm;
     data->widget->applyMinMax(mm);
+    HoldBalancedSize(obj);
+}
+
+void HoldBalancedSize(Object* obj)
+{
+    AreaData* data = AreaOf(obj);
+    GroupData* group = GroupOf(_parent(obj));
+    if (data == nullptr || data->balancedSize <= 0 || group == nullptr) {
+        return;
+    }
+    const int size = static_cast<int>(std::min(data->balancedSize, MUI_MAXSIZE));
+    if (group->horiz) {
+        data->widget->setFixedWidth(size);
+    } else {
+        data->widget->setFixedHeight(size);
+    }
 }
 
 void SetupTree(Object* obj, MUI_RenderInfo* info)

@@ -1,133 +1,153 @@
-// Balance.mui: a bar between two members of a group; dragging it gives room of one
-// neighbour to the other.
+// Balance.mui: a bar between two members of a group. Dragging it shares the room of
+// its two neighbours: what one gains the other gives, as far as the giver can shrink
+// (never below its minimum); past that the group grows, as a virtual group can. The
+// neighbours keep the sizes it gave them.
+#include "area_private.h"
 #include "group_private.h"
-#include "mui_qt.h"
 
-#include <QBoxLayout>
-#include <QMouseEvent>
-#include <QPainter>
+#include <algorithm>
+#include <new>
 
 namespace mui {
 
 namespace {
 
-constexpr WORD kThickness = 6;
+constexpr LONG kThickness = 6;
 
-bool ParentIsHorizontal(Object* obj)
+struct BalanceData {
+    bool dragging = false;
+    Object* previous = nullptr; // the shown neighbours in the group's member list
+    Object* next = nullptr;
+    LONG startPrevious = 0; // their sizes along the group when the drag began
+    LONG startNext = 0;
+    LONG minPrevious = 0;
+    LONG minNext = 0;
+};
+
+BalanceData* BalanceOf(Object* obj)
 {
-    GroupData* group = GroupOf(_parent(obj));
-    return group != nullptr && group->horiz;
+    Class* balance = Builtin().balance;
+    return IsInstance(obj, balance) ? InstData<BalanceData>(balance, obj) : nullptr;
 }
 
-// While the bar is dragged, every member of the group is weighted with its size at
-// the start, so that only the two neighbours change.
-class BalanceWidget : public AreaWidget {
-public:
-    using AreaWidget::AreaWidget;
+bool Shown(Object* obj)
+{
+    AreaData* area = AreaOf(obj);
+    return area != nullptr && area->showMe;
+}
 
-protected:
-    void mousePressEvent(QMouseEvent* event) override
-    {
-        event->accept();
-        m_layout = qobject_cast<QBoxLayout*>(parentWidget() ? parentWidget()->layout() : nullptr);
-        if (m_layout == nullptr || event->button() != Qt::LeftButton) {
-            m_layout = nullptr;
-            return;
-        }
-        m_horizontal = m_layout->direction() == QBoxLayout::LeftToRight ||
-                       m_layout->direction() == QBoxLayout::RightToLeft;
-        m_start = Along(event->globalPosition().toPoint());
-        const int self = m_layout->indexOf(this);
-        m_previous = Neighbour(self, -1);
-        m_next = Neighbour(self, +1);
-        m_sizes.clear();
-        for (int i = 0; i < m_layout->count(); ++i) {
-            QWidget* widget = m_layout->itemAt(i)->widget();
-            const int size = widget != nullptr ? Along(widget->size()) : 0;
-            m_sizes.push_back(size);
-            m_layout->setStretch(i, std::max(size, 1));
-        }
-    }
+LONG SizeAlong(Object* obj, bool horiz)
+{
+    return horiz ? _width(obj) : _height(obj);
+}
 
-    void mouseMoveEvent(QMouseEvent* event) override
-    {
-        event->accept();
-        if (m_layout == nullptr || m_previous < 0 || m_next < 0) {
-            return;
-        }
-        const int delta = Along(event->globalPosition().toPoint()) - m_start;
-        const int previous = std::max(m_sizes[m_previous] + delta, 1);
-        const int next = std::max(m_sizes[m_next] - delta, 1);
-        m_layout->setStretch(m_previous, previous);
-        m_layout->setStretch(m_next, next);
-    }
-
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        event->accept();
-        m_layout = nullptr;
-    }
-
-    void paintEvent(QPaintEvent* event) override
-    {
-        AreaWidget::paintEvent(event);
-        QPainter painter(this);
-        painter.setPen(QColor(0x80, 0x80, 0x80));
-        const QRect r = rect();
-        if (width() > height()) {
-            painter.drawLine(r.left() + 2, r.center().y(), r.right() - 2, r.center().y());
-        } else {
-            painter.drawLine(r.center().x(), r.top() + 2, r.center().x(), r.bottom() - 2);
-        }
-    }
-
-private:
-    int Along(const QPoint& p) const { return m_horizontal ? p.x() : p.y(); }
-    int Along(const QSize& s) const { return m_horizontal ? s.width() : s.height(); }
-
-    int Neighbour(int from, int step) const
-    {
-        for (int i = from + step; i >= 0 && i < m_layout->count(); i += step) {
-            QWidget* widget = m_layout->itemAt(i)->widget();
-            if (widget != nullptr && !widget->isHidden()) {
-                return i;
-            }
-        }
-        return -1;
-    }
-
-    QBoxLayout* m_layout = nullptr;
-    bool m_horizontal = false;
-    int m_start = 0;
-    int m_previous = -1;
-    int m_next = -1;
-    std::vector<int> m_sizes;
-};
+LONG MinimumAlong(Object* obj, bool horiz)
+{
+    MUI_MinMax mm;
+    DoMethod(obj, MUIM_AskMinMax, &mm);
+    return std::max<LONG>(horiz ? mm.MinWidth : mm.MinHeight, 1);
+}
 
 } // namespace
 
-AreaWidget* NewBalanceWidget(Object* obj)
+ULONG BalanceRecordSize()
 {
-    auto* widget = new BalanceWidget(obj);
-    widget->setCursor(Qt::SplitVCursor);
-    return widget;
+    return sizeof(BalanceData);
+}
+
+bool BalanceIsHorizontal(Object* balance)
+{
+    GroupData* group = GroupOf(_parent(balance));
+    return group != nullptr && group->horiz;
+}
+
+void BalanceGrab(Object* balance)
+{
+    BalanceData* data = BalanceOf(balance);
+    GroupData* group = GroupOf(_parent(balance));
+    if (data == nullptr || group == nullptr) {
+        return;
+    }
+    *data = BalanceData{};
+    Object* before = nullptr;
+    bool passed = false;
+    Object* cursor = reinterpret_cast<Object*>(group->children.mlh_Head);
+    while (Object* member = NextObject(&cursor)) {
+        if (member == balance) {
+            passed = true;
+        } else if (Shown(member) && !passed) {
+            before = member;
+        } else if (Shown(member) && passed) {
+            data->next = member;
+            break;
+        }
+    }
+    data->previous = before;
+    if (data->previous == nullptr || data->next == nullptr) {
+        return;
+    }
+    const bool horiz = group->horiz;
+    data->startPrevious = SizeAlong(data->previous, horiz);
+    data->startNext = SizeAlong(data->next, horiz);
+    data->minPrevious = MinimumAlong(data->previous, horiz);
+    data->minNext = MinimumAlong(data->next, horiz);
+    data->dragging = true;
+}
+
+void BalanceDrag(Object* balance, LONG delta)
+{
+    BalanceData* data = BalanceOf(balance);
+    if (data == nullptr || !data->dragging) {
+        return;
+    }
+    const LONG previous = std::max(data->startPrevious + delta, data->minPrevious);
+    const LONG next = std::max(data->startNext - (previous - data->startPrevious), data->minNext);
+    AreaOf(data->previous)->balancedSize = previous;
+    AreaOf(data->next)->balancedSize = next;
+    HoldBalancedSize(data->previous);
+    HoldBalancedSize(data->next);
+    RefreshGroup(_parent(balance));
+}
+
+void BalanceRelease(Object* balance)
+{
+    if (BalanceData* data = BalanceOf(balance)) {
+        data->dragging = false;
+    }
 }
 
 IPTR BalanceDispatcher(Class* cl, Object* obj, Msg msg)
 {
-    const IPTR result = DoSuperMethodA(cl, obj, msg);
-    if (msg->MethodID == MUIM_AskMinMax) {
+    switch (msg->MethodID) {
+    case OM_NEW: {
+        Object* made = SuperNew(cl, obj, msg);
+        if (made != nullptr) {
+            new (INST_DATA(cl, made)) BalanceData;
+        }
+        return reinterpret_cast<IPTR>(made);
+    }
+    case OM_DISPOSE:
+        InstData<BalanceData>(cl, obj)->~BalanceData();
+        return DoSuperMethodA(cl, obj, msg);
+    case MUIM_Cleanup:
+        // A neighbour may go while the bar is not shown.
+        InstData<BalanceData>(cl, obj)->dragging = false;
+        return DoSuperMethodA(cl, obj, msg);
+    case MUIM_AskMinMax: {
+        DoSuperMethodA(cl, obj, msg);
         MUI_MinMax* mm = reinterpret_cast<MUIP_AskMinMax*>(msg)->MinMaxInfo;
-        if (mm != nullptr && ParentIsHorizontal(obj)) {
+        if (mm != nullptr && BalanceIsHorizontal(obj)) {
             mm->MinWidth = mm->DefWidth = mm->MaxWidth = kThickness;
             mm->MaxHeight = MUI_MAXMAX;
-            AreaWidgetOf(obj)->setCursor(Qt::SplitHCursor);
         } else if (mm != nullptr) {
             mm->MinHeight = mm->DefHeight = mm->MaxHeight = kThickness;
             mm->MaxWidth = MUI_MAXMAX;
         }
+        return 0;
     }
-    return result;
+    default:
+        return DoSuperMethodA(cl, obj, msg);
+    }
 }
 
 } // namespace mui

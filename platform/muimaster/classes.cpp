@@ -27,7 +27,7 @@ const BuiltinClassDef kBuiltinClasses[] = {
     {MUIC_Window, MUIC_Notify, sizeof(WindowData), WindowDispatcher, &BuiltinClasses::window},
     {MUIC_Area, MUIC_Notify, sizeof(AreaData), AreaDispatcher, &BuiltinClasses::area},
     {MUIC_Rectangle, MUIC_Area, 0, RectangleDispatcher, &BuiltinClasses::rectangle},
-    {MUIC_Balance, MUIC_Area, 0, BalanceDispatcher, &BuiltinClasses::balance},
+    {MUIC_Balance, MUIC_Area, BalanceRecordSize(), BalanceDispatcher, &BuiltinClasses::balance},
     {MUIC_Group, MUIC_Area, sizeof(GroupData), GroupDispatcher, &BuiltinClasses::group},
     {MUIC_Virtgroup, MUIC_Group, sizeof(VirtgroupData), VirtgroupDispatcher,
      &BuiltinClasses::virtgroup},

@@ -104,7 +104,17 @@ QSize MaximumOf(QWidget* widget)
 // neighbours (a lane of clips beside a spacer stays as wide as its clips): along the
 // group the members' limits add up, across it the smallest limit holds. An empty
 // group is a spacer and takes whatever room is left.
+void LimitToMembers(QWidget* widget);
+
 void LimitToLayout(QWidget* widget)
+{
+    LimitToMembers(widget);
+    if (auto* area = dynamic_cast<AreaWidget*>(widget)) {
+        HoldBalancedSize(area->object());
+    }
+}
+
+void LimitToMembers(QWidget* widget)
 {
     auto* area = dynamic_cast<AreaWidget*>(widget);
     GroupData* data = area != nullptr ? GroupOf(area->object()) : nullptr;
@@ -428,6 +438,13 @@ void VirtgroupMoved(Object* virtgroup, LONG left, LONG top)
     if (VirtgroupData* data = VirtgroupOf(virtgroup)) {
         data->left = left;
         data->top = top;
+    }
+}
+
+void RefreshGroup(Object* group)
+{
+    if (GroupData* data = GroupOf(group)) {
+        FinishChange(group, data);
     }
 }
 

@@ -46,10 +46,19 @@ void AddGroupMember(Object* group, GroupData* data, Object* member);
 void RelayoutGroup(Object* group);
 // Limits a group's widget to the largest size its members allow.
 void LimitGroupToLayout(Object* group);
+// Lays a shown group out again after its members changed size, up to its window.
+void RefreshGroup(Object* group);
 // The sizes of a group from its members' sizes (MUIM_AskMinMax of each): along the
 // group they add up with the spacing, across it the largest minimum and the smallest
 // maximum hold; a grid adds up its rows and columns.
 void GroupMinMax(Object* group, MUI_MinMax* mm);
+
+// Balance.mui (balance.cpp): the axis of the bar's group, and a drag of the bar by
+// `delta` pixels along it from where it was grabbed.
+bool BalanceIsHorizontal(Object* balance);
+void BalanceGrab(Object* balance);
+void BalanceDrag(Object* balance, LONG delta);
+void BalanceRelease(Object* balance);
 
 VirtgroupData* VirtgroupOf(Object* obj);     // NULL for an object that is no Virtgroup
 ScrollgroupData* ScrollgroupOf(Object* obj); // NULL for an object that is no Scrollgroup

@@ -66,6 +66,7 @@ IPTR ScrollgroupDispatcher(Class* cl, Object* obj, Msg msg);
 IPTR BalanceDispatcher(Class* cl, Object* obj, Msg msg);
 IPTR ProcessDispatcher(Class* cl, Object* obj, Msg msg);
 ULONG ProcessRecordSize();
+ULONG BalanceRecordSize();
 
 // Whether `obj`'s class is `cl` or made on top of it.
 bool IsInstance(Object* obj, Class* cl);

@@ -223,6 +223,55 @@ TEST_F(TrackArea, TheScrollPositionIsTheVirtgroupsAndStaysInsideIt)
     EXPECT_EQ(_mleft(clips[0]), leftBefore);
 }
 
+// Drags a balance by `delta` pixels down, as the user does.
+void DragBalance(const TestApp& test, Object* balance, LONG delta)
+{
+    const LONG x = _left(balance) + _width(balance) / 2;
+    const LONG y = _top(balance) + _height(balance) / 2;
+    MuiTestMouseButton(test.window, x, y, SELECTDOWN);
+    MuiTestMouseMove(test.window, x, y + delta / 2);
+    MuiTestMouseMove(test.window, x, y + delta);
+    MuiTestMouseButton(test.window, x, y + delta, SELECTUP);
+    MuiTestProcess(test.app);
+}
+
+TEST_F(TrackArea, ABalanceSharesTheHeightOfItsRowsAndKeepsItsSplit)
+{
+    Object* above = rows[3];
+    Object* below = rows[4];
+    const LONG aboveBefore = _height(above);
+    const LONG belowBefore = _height(below);
+    const LONG groupBefore = Get(tracks, MUIA_Virtgroup_Height);
+    const LONG rowBefore = _height(rows[7]);
+
+    // The row below is as low as it can be: the row above grows, and the group with it.
+    DragBalance(test, balances[3], 30);
+    EXPECT_EQ(_height(above), aboveBefore + 30);
+    EXPECT_EQ(_height(below), belowBefore);
+    EXPECT_EQ(Get(tracks, MUIA_Virtgroup_Height), groupBefore + 30);
+
+    // Back up: what the row above gives, the row below takes.
+    DragBalance(test, balances[3], -20);
+    EXPECT_EQ(_height(above), aboveBefore + 10);
+    EXPECT_EQ(_height(below), belowBefore + 20);
+    EXPECT_EQ(Get(tracks, MUIA_Virtgroup_Height), groupBefore + 30);
+
+    // No row goes below its own height.
+    DragBalance(test, balances[3], -200);
+    EXPECT_EQ(_height(above), aboveBefore);
+    EXPECT_EQ(_height(below), belowBefore + 30);
+    EXPECT_EQ(_height(rows[7]), rowBefore) << "the other rows keep theirs";
+
+    // Clips coming and going in the rows keep the split.
+    std::vector<Object*> clips = AddClips(lanes[4], 3);
+    AddClips(lanes[3], 1);
+    RemoveClip(lanes[4], clips[1]);
+    MuiTestProcess(test.app);
+    EXPECT_EQ(_height(above), aboveBefore);
+    EXPECT_EQ(_height(below), belowBefore + 30);
+    EXPECT_EQ(_mtop(clips[0]) - _top(below), _mtop(clips[2]) - _top(below));
+}
+
 IPTR ChannelOf(ULONG argb, int shift)
 {
     return (argb >> shift) & 0xFF;
