@@ -6,6 +6,7 @@
 // the objects of the class libraries in CreateEngineObjects, in the order the root
 // group holds them, and AddEngineObjects hands them to the group.
 #include "exportprocess.h"
+#include "filterprocess.h"
 #include "studio.h"
 #include "taglist.h"
 
@@ -32,11 +33,16 @@ Object* MidiInput(Studio& s, int slot)
 
 void CreatePrivateClasses(Studio& s)
 {
+    s.FilterprocessClass = CreateFilterprocessClass();
     s.ExportprocessClass = CreateExportprocessClass();
 }
 
 void DeletePrivateClasses(Studio& s)
 {
+    if (s.FilterprocessClass != nullptr) {
+        MUI_DeleteCustomClass(s.FilterprocessClass);
+        s.FilterprocessClass = nullptr;
+    }
     if (s.ExportprocessClass != nullptr) {
         MUI_DeleteCustomClass(s.ExportprocessClass);
         s.ExportprocessClass = nullptr;
@@ -52,7 +58,10 @@ void CreateEngineObjects(Studio& s)
         s.MidiInput[slot] = MidiInput(s, slot);
     }
     s.TrackMixer = MUI_NewObject(MUIC_Fxforge, MUIA_ShowMe, FALSE, TAG_DONE);
-    // PitchFilter comes here.
+    if (s.FilterprocessClass != nullptr) {
+        s.PitchFilter = NewObject(s.FilterprocessClass->mcc_Class, nullptr, MUIA_Background, 0,
+                                  MUIA_FillArea, TRUE, MUIA_ShowMe, FALSE, TAG_DONE);
+    }
     if (s.ExportprocessClass != nullptr) {
         s.Exporter = NewObject(s.ExportprocessClass->mcc_Class, nullptr, MUIA_Background, 0,
                                MUIA_FillArea, TRUE, MUIA_ShowMe, FALSE, TAG_DONE);
@@ -71,7 +80,7 @@ void AddEngineObjects(Studio& s, TagList& tags)
         tags.Add(Child, input);
     }
     tags.Add(Child, s.TrackMixer);
-    // PitchFilter goes here.
+    tags.Add(Child, s.PitchFilter);
     tags.Add(Child, s.Exporter);
     for (Object* voice : s.DrumVoices) {
         tags.Add(Child, voice);

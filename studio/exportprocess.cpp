@@ -1,5 +1,6 @@
 // The Exportprocess class: its record, its two methods and the dispatcher.
 #include "exportprocess_private.h"
+#include "privateclass.h"
 
 #include <common/sharedmethods.h>
 #include <common/skeleton.h>
@@ -16,12 +17,6 @@ constexpr LONG kSaveMode = 1;
 constexpr CONST_STRPTR kPathTooLongText = "The file name is too long !";
 constexpr ULONG kPathBufferSize = 200;
 constexpr CONST_STRPTR kVorbisfile = "vorbisfile.library";
-
-// MUIM_AskMinMax: what the hidden object adds to its superclass's sizes.
-constexpr LONG kMinExtra = 1;
-constexpr LONG kMaxWidthExtra = 1280;
-constexpr LONG kMaxHeightExtra = 1024;
-constexpr LONG kDefExtra = 100;
 
 ExportprocessData* Data(Class* cl, Object* obj)
 {
@@ -90,24 +85,6 @@ IPTR Set(Class* cl, Object* obj, Msg msg)
     return DoSuperMethodA(cl, obj, msg);
 }
 
-IPTR AskMinMax(Class* cl, Object* obj, Msg msg)
-{
-    DoSuperMethodA(cl, obj, msg);
-    MUI_MinMax* sizes = reinterpret_cast<MUIP_AskMinMax*>(msg)->MinMaxInfo;
-    AddFixedSize(sizes->MinWidth, kMinExtra);
-    AddFixedSize(sizes->MinHeight, kMinExtra);
-    AddFixedSize(sizes->MaxWidth, kMaxWidthExtra);
-    AddFixedSize(sizes->MaxHeight, kMaxHeightExtra);
-    AddFixedSize(sizes->DefWidth, kDefExtra);
-    AddFixedSize(sizes->DefHeight, kDefExtra);
-    return 0;
-}
-
-IPTR Setup(Class* cl, Object* obj, Msg msg)
-{
-    return DoSuperMethodA(cl, obj, msg) != 0 ? TRUE : FALSE;
-}
-
 void BusyPointer(Object* obj, BOOL busy)
 {
     SetWindowPointer(_window(obj), WA_BusyPointer, busy, TAG_DONE);
@@ -155,11 +132,11 @@ IPTR Dispatcher(Class* cl, Object* obj, Msg msg)
     case OM_SET:
         return Set(cl, obj, msg);
     case MUIM_AskMinMax:
-        return AskMinMax(cl, obj, msg);
+        return PrivateAskMinMax(cl, obj, msg);
     case MUIM_Draw:
         return DrawSuper(cl, obj, msg);
     case MUIM_Setup:
-        return Setup(cl, obj, msg);
+        return PrivateSetup(cl, obj, msg);
     case MUIM_Cleanup:
         return CleanupSuper(cl, obj, msg);
     case MUIM_Exportprocess_Export:

@@ -18,6 +18,7 @@ constexpr int kDrumVoiceCount = 90; // two banks of five voices for each drum sl
 struct Studio {
     APTR AppPool = nullptr;
     // The program's private classes.
+    MUI_CustomClass* FilterprocessClass = nullptr;
     MUI_CustomClass* ExportprocessClass = nullptr;
     UsbMidiDeviceTable UsbMidi;
     Object* MainMenu = nullptr;
@@ -27,6 +28,7 @@ struct Studio {
     Object* TrackPlayer[kTrackCount] = {};
     Object* MidiInput[kUsbMidiSlots] = {};
     Object* TrackMixer = nullptr;
+    Object* PitchFilter = nullptr;
     Object* Exporter = nullptr;
     Object* DrumVoices[kDrumVoiceCount] = {};
 

@@ -36,6 +36,7 @@ void WireEngineObjects(Studio& s)
     }
     Wire(s.TrackMixer, MUIA_Fxforge_PlayLamp, s.PlayLamp);
     Wire(s.TrackMixer, MUIA_Fxforge_RecordLamp, s.RecLamp);
+    Wire(s.TrackMixer, MUIA_Fxforge_Filter, s.PitchFilter);
     Wire(s.Exporter, MUIA_Exportprocess_Mixer, s.TrackMixer);
     Wire(s.TrackMixer, MUIA_Fxforge_Exporter, s.Exporter);
     Wire(s.Exporter, MUIA_Exportprocess_Gauge, s.ExportGauge);

@@ -37,6 +37,11 @@ struct AssignState {
     // process that made each is kept, so that a forked child that exits leaves its
     // parent's folders alone.
     std::map<std::string, std::pair<std::string, pid_t>> scratchFolders;
+    // T: folders of this run in the user's runtime folder, by the process that made
+    // them: each studio has its own, and it goes when that studio ends.
+    std::map<std::string, pid_t> runFolders;
+    // The process that first asked for T:; a forked child goes on using its folder.
+    pid_t runPid = 0;
     // Every text AssignFolder handed out, so that its pointer stays valid.
     std::set<std::string> handedOut;
 
@@ -45,6 +50,11 @@ struct AssignState {
         for (const auto& [key, folder] : scratchFolders) {
             if (folder.second == getpid()) {
                 RemoveFolderTree(folder.first);
+            }
+        }
+        for (const auto& [folder, maker] : runFolders) {
+            if (maker == getpid()) {
+                RemoveFolderTree(folder);
             }
         }
     }
@@ -89,14 +99,30 @@ std::string DefaultProgramDrawer()
 }
 
 // T: and ENV: live in the user's runtime folder, or else in a folder of this run.
-bool RuntimeFolder(const char* leaf, std::string& folder)
+// ENV: is the user's; T: belongs to one run (`perRun`): two studios of the same user
+// never write each other's temporary files.
+bool RuntimeFolder(const char* leaf, bool perRun, std::string& folder)
 {
     const std::string runtime = Environment("XDG_RUNTIME_DIR");
-    if (runtime[0] == '/' && MakePrivateSubfolder(runtime, "harmorel", leaf, folder)) {
+    std::string runLeaf = leaf;
+    if (perRun) {
+        AssignState& state = State();
+        std::lock_guard lock(state.mutex);
+        if (state.runPid == 0) {
+            state.runPid = getpid();
+        }
+        runLeaf += "-" + std::to_string(state.runPid);
+    }
+    if (runtime[0] == '/' && MakePrivateSubfolder(runtime, "harmorel", runLeaf.c_str(), folder)) {
+        if (perRun) {
+            AssignState& state = State();
+            std::lock_guard lock(state.mutex);
+            state.runFolders.emplace(folder, getpid()); // the first maker keeps it
+        }
         return true;
     }
     AssignState& state = State();
-    const std::string key = std::string(leaf) + "\n" + Environment("TMPDIR");
+    const std::string key = runLeaf + "\n" + Environment("TMPDIR");
     std::lock_guard lock(state.mutex);
     auto& [scratch, maker] = state.scratchFolders[key];
     if (!scratch.empty() && IsPrivateFolder(scratch)) {
@@ -140,9 +166,9 @@ bool AssignFolderOf(Assign assign, std::string& folder)
         return true;
     }
     case Assign::T:
-        return RuntimeFolder("t", folder);
+        return RuntimeFolder("t", true, folder);
     case Assign::Env:
-        return RuntimeFolder("env", folder);
+        return RuntimeFolder("env", false, folder);
     case Assign::EnvArc: {
         const std::string config = ConfigHome();
         if (config.empty()) {

@@ -36,6 +36,12 @@ std::string Resolve(const char* amigaPath)
     return ::testing::AssertionSuccess();
 }
 
+// T: in the runtime folder: one of this run's own.
+std::string RunT()
+{
+    return "harmorel/t-" + std::to_string(getpid());
+}
+
 bool StartsWith(const std::string& text, const std::string& start)
 {
     return text.compare(0, start.size(), start) == 0;
@@ -57,7 +63,7 @@ protected:
 
 TEST_F(Assigns, ResolveToTheirFolders)
 {
-    const std::string t = runtime / "harmorel/t";
+    const std::string t = runtime / RunT();
     const std::string env = runtime / "harmorel/env";
     const std::string envarc = config / "harmorel";
     struct Case {
@@ -100,24 +106,24 @@ TEST_F(Assigns, FoldersArePrivateAndMadeOnFirstUse)
     EXPECT_TRUE(S_ISDIR(st.st_mode));
 
     // A folder removed behind our back comes again.
-    ASSERT_EQ(rmdir((runtime / "harmorel/t").c_str()), 0);
+    ASSERT_EQ(rmdir((runtime / RunT()).c_str()), 0);
     EXPECT_TRUE(IsPrivateFolder(AssignFolder("T")));
 }
 
 TEST_F(Assigns, LooseModesAreTightened)
 {
     ASSERT_EQ(mkdir((runtime / "harmorel").c_str(), 0700), 0);
-    ASSERT_EQ(mkdir((runtime / "harmorel/t").c_str(), 0777), 0);
-    ASSERT_EQ(chmod((runtime / "harmorel/t").c_str(), 0777), 0);
-    EXPECT_EQ(Resolve("T:"), runtime / "harmorel/t");
-    EXPECT_TRUE(IsPrivateFolder(runtime / "harmorel/t"));
+    ASSERT_EQ(mkdir((runtime / RunT()).c_str(), 0777), 0);
+    ASSERT_EQ(chmod((runtime / RunT()).c_str(), 0777), 0);
+    EXPECT_EQ(Resolve("T:"), runtime / RunT());
+    EXPECT_TRUE(IsPrivateFolder(runtime / RunT()));
 }
 
 TEST_F(Assigns, PlantedLinkIsNeverFollowed)
 {
     TempFolder elsewhere;
     ASSERT_EQ(mkdir((runtime / "harmorel").c_str(), 0700), 0);
-    ASSERT_EQ(symlink(elsewhere.Path().c_str(), (runtime / "harmorel/t").c_str()), 0);
+    ASSERT_EQ(symlink(elsewhere.Path().c_str(), (runtime / RunT()).c_str()), 0);
     ASSERT_EQ(chmod(elsewhere.Path().c_str(), 0755), 0);
 
     const std::string t = AssignFolder("T");
@@ -210,7 +216,7 @@ TEST_F(Assigns, ProgramDrawerFromTheStartUpTheEnvironmentOrTheProgram)
 
 TEST_F(Assigns, ResolvePathIsBounded)
 {
-    const std::string full = runtime / "harmorel/t/1.aiff";
+    const std::string full = runtime / (RunT() + "/1.aiff");
     char buffer[1024];
     std::memset(buffer, 'S', sizeof(buffer));
     EXPECT_EQ(ResolvePath("T:1.aiff", buffer, static_cast<ULONG>(full.size())), FALSE);
