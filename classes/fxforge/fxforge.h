@@ -71,9 +71,13 @@ struct FxforgeRemoveClipMsg {
 };
 
 // A sample an instrument has just played, mixed into the take while one runs. The
-// sender keeps the data; it is read only during the call.
+// sender keeps the data; it is read only during the call. The take is 44100 Hz
+// stereo: a sample of another rate or channel count is brought to that form first,
+// so it sounds in the take as it sounded from the instrument.
 struct FxforgeRecordFeedMsg {
     IPTR MethodID;
-    APTR Data;   // 16-bit signed big-endian PCM
-    IPTR Length; // bytes
+    APTR Data;     // 16-bit signed big-endian PCM
+    IPTR Length;   // bytes
+    IPTR Rate;     // Hz; 0 counts as 44100
+    IPTR Channels; // 0 counts as 2
 };
