@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <exec/exec.h>
 #include <utility/tagitem.h>
 
@@ -110,6 +111,11 @@ void InitObjectList(MinList* list);
 Object* NextObject(Object** objectPtrPtr); // the next member, or NULL at the end
 Class* OCLASS(Object* obj);                // the true class of an object
 APTR INST_DATA(Class* cl, Object* obj);    // the record of class `cl` in `obj`
+// A number that names `obj` while it lives and no object ever after, or 0 when `obj`
+// is no live object; any task may ask. Queues that hold an object's address for later
+// keep this beside it, so they neither call a disposed object nor take a new object
+// made at the same address for the old one.
+std::uint64_t ObjectSerial(const Object* obj);
 
 template <typename Data> Data* InstData(Class* cl, Object* obj)
 {

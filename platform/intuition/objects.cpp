@@ -3,10 +3,19 @@
 #include "intuition_private.h"
 
 #include <cstdlib>
+#include <unordered_map>
 
 using namespace intuition;
 
 namespace {
+
+// Every live object with its serial; guarded by the registry lock.
+std::unordered_map<const Object*, std::uint64_t>& LiveObjects()
+{
+    static std::unordered_map<const Object*, std::uint64_t> objects;
+    return objects;
+}
+std::uint64_t lastSerial = 0; // guarded by the registry lock
 
 void Unlink(Object* obj)
 {
@@ -43,6 +52,12 @@ Object* RootNew(Class* trueClass)
     }
     obj->o_Class = trueClass;
     std::lock_guard guard(RegistryLock());
+    try {
+        LiveObjects().emplace(obj, ++lastSerial);
+    } catch (...) {
+        std::free(obj);
+        return nullptr;
+    }
     ++trueClass->cl_ObjectCount;
     return obj;
 }
@@ -51,10 +66,13 @@ void RootDispose(Object* obj)
 {
     Unlink(obj);
     Class* cl = obj->o_Class;
+    {
+        std::lock_guard guard(RegistryLock());
+        LiveObjects().erase(obj);
+        --cl->cl_ObjectCount;
+        NoteMaybeUnusedLocked(cl);
+    }
     std::free(obj);
-    std::lock_guard guard(RegistryLock());
-    --cl->cl_ObjectCount;
-    NoteMaybeUnusedLocked(cl);
 }
 
 IPTR Dispatch(Class* cl, Object* obj, Msg msg)
@@ -142,6 +160,13 @@ ULONG GetAttr(IPTR attrID, Object* obj, IPTR* storage)
     IPTR scratch = 0;
     opGet msg{OM_GET, attrID, storage != nullptr ? storage : &scratch};
     return static_cast<ULONG>(DoMethodA(obj, reinterpret_cast<Msg>(&msg)));
+}
+
+std::uint64_t ObjectSerial(const Object* obj)
+{
+    std::lock_guard guard(RegistryLock());
+    const auto it = LiveObjects().find(obj);
+    return it != LiveObjects().end() ? it->second : 0;
 }
 
 Class* OCLASS(Object* obj)

@@ -52,10 +52,12 @@ struct MUIP_Application_ReturnID {
 
 // From any task: `count` words follow (the method and its arguments); they are
 // copied, and the method runs on `dest` in the main task inside NewInput, in the
-// order of the pushes. FALSE when nothing was queued: a bad count, or a queue that
-// already holds MUI_PUSHMETHOD_MAX_QUEUED methods (a process that pushes faster than
-// the main task serves, a MIDI flood while the main task is busy, never grows the
-// queue without end).
+// order of the pushes. FALSE when nothing was queued: a bad count, a `dest` that is
+// no live object, or a queue that already holds MUI_PUSHMETHOD_MAX_QUEUED methods (a
+// process that pushes faster than the main task serves, a MIDI flood while the main
+// task is busy, never grows the queue without end). A method whose `dest` is disposed
+// before it runs is dropped. The application itself must outlive every task that
+// pushes to it: its objects end their processes when they are disposed.
 struct MUIP_Application_PushMethod {
     IPTR MethodID;
     Object* dest;

@@ -73,7 +73,12 @@ void ServePushedMethods(ApplicationData* data, const std::shared_ptr<bool>& aliv
             method = std::move(data->pushed.front());
             data->pushed.pop_front();
         }
-        DoMethodA(method.dest, reinterpret_cast<Msg>(method.message.data()));
+        // A task may push to an object after the main task disposed it; disposal only
+        // takes out what was queued before. Objects die in the main task alone, so the
+        // object found alive here stays alive for the call.
+        if (ObjectSerial(method.dest) == method.destSerial) {
+            DoMethodA(method.dest, reinterpret_cast<Msg>(method.message.data()));
+        }
     }
 }
 
@@ -260,6 +265,10 @@ IPTR ApplicationPushMethod(ApplicationData* data, MUIP_Application_PushMethod* m
     }
     PushedMethod method;
     method.dest = msg->dest;
+    method.destSerial = ObjectSerial(msg->dest);
+    if (method.destSerial == 0) {
+        return FALSE; // disposed already, or never an object
+    }
     method.message = PaddedMessage(reinterpret_cast<IPTR*>(msg + 1), count);
     {
         std::lock_guard guard(data->pushLock);

@@ -3,6 +3,7 @@
 
 #include "mui_private.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <deque>
 #include <mutex>
@@ -29,6 +30,7 @@ struct QueuedInput {
 
 struct PushedMethod {
     Object* dest = nullptr;
+    std::uint64_t destSerial = 0; // ObjectSerial(dest) at the push
     std::vector<IPTR> message;
 };
 

@@ -85,6 +85,13 @@ TEST_F(Queues, AFullQueueRefusesPushesUntilItIsServed)
               TRUE);
 }
 
+TEST_F(Queues, APushToADisposedObjectIsRefused)
+{
+    Object* gone = NewRecorder();
+    MUI_DisposeObject(gone);
+    EXPECT_EQ(DoMethod(test.app, MUIM_Application_PushMethod, gone, 1, MUIM_Recorder_Call), 0U);
+}
+
 bool ArgumentsAreZero(const RecordedCall& call)
 {
     return call.first == 0 && call.second == 0 && call.third == 0;
