@@ -3,6 +3,9 @@
 #include "exportprocess_private.h"
 
 #include <algorithm>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <classes/fxforge/fxforge.h>
 #include <classes/sound/sound.h>
 #include <common/pcmconvert.h>
@@ -113,33 +116,89 @@ UQUAD LaneDataSize(Object* lane, const PcmForm& form)
     return frames * FrameBytes(form);
 }
 
-// A track's clips back to back from the start of the mix, each added where it lies;
-// a clip of another rate or channel count is converted first, never taken as it
-// stands.
-ExportOutcome MixLane(ExportprocessData* data, Object* lane, const PcmForm& form, WORD volume)
+// A piece of one track in the mix: a clip where it lies, or its converted copy.
+struct Segment {
+    const UBYTE* data;
+    ULONG offset; // in the mix, bytes
+    ULONG bytes;
+    UBYTE* converted; // from the pool when the clip had another form, else NULL
+    WORD volume;
+};
+
+// The segments of every track that is on, in track order and, within a track, back
+// to back from the start of the mix; a clip of another rate or channel count is
+// converted first, never taken as it stands.
+struct SegmentList {
+    Segment* items = nullptr;
+    ULONG count = 0;
+    ULONG size = 0; // entries taken from the pool
+};
+
+ULONG CountClips(Object* lane)
 {
-    auto* mix = static_cast<UBYTE*>(data->mix);
+    ULONG count = 0;
+    ForEachClip(lane, [&](const ClipInfo&) { ++count; });
+    return count;
+}
+
+ExportOutcome AddLane(ExportprocessData* data, Object* lane, const PcmForm& form, WORD volume,
+                      SegmentList* list)
+{
     UQUAD offset = 0;
     ExportOutcome outcome = EXPORT_WRITTEN;
     ForEachClip(lane, [&](const ClipInfo& clip) {
         const UQUAD frames = FramesOf(clip);
         const UQUAD bytes = PcmConvertedFrames(frames, clip.form, form) * FrameBytes(form);
-        if (outcome != EXPORT_WRITTEN || bytes == 0 || offset + bytes > data->mixBytes) {
+        if (outcome != EXPORT_WRITTEN || bytes == 0 || offset + bytes > data->mixBytes ||
+            list->count == list->size) {
             return;
         }
-        const auto size = static_cast<ULONG>(bytes);
-        if (clip.form.rate == form.rate && clip.form.channels == form.channels) {
-            MixTrack(mix + offset, clip.data, size, volume);
-        } else if (auto* converted = static_cast<UBYTE*>(AllocPooled(data->pool, size))) {
-            PcmConvert16(clip.data, frames, clip.form, converted, form);
-            MixTrack(mix + offset, converted, size, volume);
-            FreePooled(data->pool, converted, size);
-        } else {
-            outcome = EXPORT_NO_MEMORY;
+        Segment& segment = list->items[list->count];
+        segment = {clip.data, static_cast<ULONG>(offset), static_cast<ULONG>(bytes), nullptr,
+                   volume};
+        if (clip.form.rate != form.rate || clip.form.channels != form.channels) {
+            segment.converted = static_cast<UBYTE*>(AllocPooled(data->pool, segment.bytes));
+            if (segment.converted == nullptr) {
+                outcome = EXPORT_NO_MEMORY;
+                return;
+            }
+            PcmConvert16(clip.data, frames, clip.form, segment.converted, form);
+            segment.data = segment.converted;
         }
+        ++list->count;
         offset += bytes;
     });
     return outcome;
+}
+
+void FreeSegments(APTR pool, SegmentList* list)
+{
+    for (ULONG i = 0; i < list->count; ++i) {
+        FreePooled(pool, list->items[i].converted, list->items[i].bytes);
+    }
+    FreePooled(pool, list->items, list->size * static_cast<ULONG>(sizeof(Segment)));
+    *list = SegmentList{};
+}
+
+// The mix block by block, every segment that reaches into a block added to it in
+// track order: each sample sees the tracks in the same order as a whole pass per
+// track would, while the block stays in the processor's cache.
+constexpr ULONG kBlockBytes = 64 * 1024;
+
+void MixSegments(UBYTE* mix, ULONG mixBytes, const SegmentList& list)
+{
+    for (ULONG start = 0; start < mixBytes; start += kBlockBytes) {
+        const ULONG end = mixBytes - start > kBlockBytes ? start + kBlockBytes : mixBytes;
+        for (ULONG i = 0; i < list.count; ++i) {
+            const Segment& segment = list.items[i];
+            const ULONG from = std::max(start, segment.offset);
+            const ULONG to = std::min(end, segment.offset + segment.bytes);
+            if (from < to) {
+                MixTrack(mix + from, segment.data + (from - segment.offset), to - from,
+                         segment.volume);
+            }
+        }
+    }
 }
 
 bool ReadArrangement(Object* mixer, Arrangement* arrangement)
@@ -289,23 +348,72 @@ void StoreBigEndian(UBYTE* p, LONG value)
     std::memcpy(p, &word, sizeof word);
 }
 
+void MixSamples(UBYTE* mix, const UBYTE* track, ULONG samples, WORD volume)
+{
+    for (ULONG k = 0; k < samples; ++k) {
+        const LONG s = BigEndianAt(track + 2 * k);
+        const LONG add = volume == kFullVolume ? s : s * volume / kFullVolume;
+        StoreBigEndian(mix + 2 * k, BigEndianAt(mix + 2 * k) + add);
+    }
+}
+
+#if defined(__SSE2__)
+// Eight samples at a time. The sums saturate in the 16-bit add or pack; a scaled
+// sample is the product's quotient by 100 cut toward zero, which the float division
+// gives exactly while the product stays within a float's 24 bits.
+constexpr LONG kMaxVectorVolume = 256;
+
+__m128i SwapBytes(__m128i v)
+{
+    return _mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8));
+}
+
+__m128i Scaled(__m128i products, __m128 hundred)
+{
+    return _mm_cvttps_epi32(_mm_div_ps(_mm_cvtepi32_ps(products), hundred));
+}
+
+ULONG MixVectors(UBYTE* mix, const UBYTE* track, ULONG samples, WORD volume)
+{
+    if (volume < -kMaxVectorVolume || volume > kMaxVectorVolume) {
+        return 0;
+    }
+    const __m128i factor = _mm_set1_epi16(volume);
+    const __m128 hundred = _mm_set1_ps(static_cast<float>(kFullVolume));
+    ULONG k = 0;
+    for (; k + 8 <= samples; k += 8) {
+        auto* at = reinterpret_cast<__m128i*>(mix + 2 * k);
+        const __m128i m = SwapBytes(_mm_loadu_si128(at));
+        const __m128i t =
+            SwapBytes(_mm_loadu_si128(reinterpret_cast<const __m128i*>(track + 2 * k)));
+        if (volume == kFullVolume) {
+            _mm_storeu_si128(at, SwapBytes(_mm_adds_epi16(m, t)));
+            continue;
+        }
+        const __m128i low = _mm_mullo_epi16(t, factor);
+        const __m128i high = _mm_mulhi_epi16(t, factor);
+        const __m128i first = _mm_add_epi32(_mm_srai_epi32(_mm_unpacklo_epi16(m, m), 16),
+                                            Scaled(_mm_unpacklo_epi16(low, high), hundred));
+        const __m128i second = _mm_add_epi32(_mm_srai_epi32(_mm_unpackhi_epi16(m, m), 16),
+                                             Scaled(_mm_unpackhi_epi16(low, high), hundred));
+        _mm_storeu_si128(at, SwapBytes(_mm_packs_epi32(first, second)));
+    }
+    return k;
+}
+#else
+ULONG MixVectors(UBYTE*, const UBYTE*, ULONG, WORD)
+{
+    return 0;
+}
+#endif
+
 } // namespace
 
-// Two loops, so that the common case of full volume has no multiplication in it and
-// each loop is simple enough for the compiler to vectorise.
 void MixTrack(UBYTE* mix, const UBYTE* track, ULONG trackBytes, WORD volume)
 {
     const ULONG samples = trackBytes / kSampleBytes;
-    if (volume == kFullVolume) {
-        for (ULONG k = 0; k < samples; ++k) {
-            StoreBigEndian(mix + 2 * k, BigEndianAt(mix + 2 * k) + BigEndianAt(track + 2 * k));
-        }
-        return;
-    }
-    for (ULONG k = 0; k < samples; ++k) {
-        StoreBigEndian(mix + 2 * k, BigEndianAt(mix + 2 * k) +
-                                        BigEndianAt(track + 2 * k) * volume / kFullVolume);
-    }
+    const ULONG done = MixVectors(mix, track, samples, volume);
+    MixSamples(mix + 2 * done, track + 2 * done, samples - done, volume);
 }
 
 ExportOutcome ExportMixDown(ExportprocessData* data, LONG mode, Object** formatGui)
@@ -326,12 +434,30 @@ ExportOutcome ExportMixDown(ExportprocessData* data, LONG mode, Object** formatG
     data->rate = form.rate;
     data->channels = form.channels;
     ExportOutcome outcome = TakeMix(data, arrangement, form);
-    for (ULONG track = 0; track < EXPORT_TRACKS && outcome == EXPORT_WRITTEN; ++track) {
-        if (IsOn(arrangement, track)) {
-            outcome = MixLane(data, arrangement.lanes[track], form,
-                              static_cast<WORD>(arrangement.volumes[track] & 0xFFFF));
+    if (outcome != EXPORT_WRITTEN) {
+        return outcome;
+    }
+    SegmentList list;
+    for (ULONG track = 0; track < EXPORT_TRACKS; ++track) {
+        list.size += IsOn(arrangement, track) ? CountClips(arrangement.lanes[track]) : 0;
+    }
+    if (list.size > 0) {
+        list.items = static_cast<Segment*>(
+            AllocPooled(data->pool, list.size * static_cast<ULONG>(sizeof(Segment))));
+        if (list.items == nullptr) {
+            return EXPORT_NO_MEMORY;
         }
     }
+    for (ULONG track = 0; track < EXPORT_TRACKS && outcome == EXPORT_WRITTEN; ++track) {
+        if (IsOn(arrangement, track)) {
+            outcome = AddLane(data, arrangement.lanes[track], form,
+                              static_cast<WORD>(arrangement.volumes[track] & 0xFFFF), &list);
+        }
+    }
+    if (outcome == EXPORT_WRITTEN) {
+        MixSegments(static_cast<UBYTE*>(data->mix), data->mixBytes, list);
+    }
+    FreeSegments(data->pool, &list);
     if (outcome != EXPORT_WRITTEN) {
         return outcome;
     }

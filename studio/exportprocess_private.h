@@ -71,11 +71,12 @@ ExportOutcome EncodeMp3(CONST_STRPTR path, ExportprocessData* data);
 ExportOutcome EncodeOgg(CONST_STRPTR path, ExportprocessData* data);
 
 // The gauge during an encode: its maximum is the mix's length; a position is set
-// only when the bar it shows would change, so painting costs the export nothing.
+// only when the bar moves by a step (a pixel, or 1 % of a wide gauge), so painting
+// costs the export nothing measurable.
 struct ExportProgress {
     Object* gauge;
     ULONG total;
-    LONG steps; // the bar's width in pixels, or a fixed count when it has none yet
+    LONG steps; // the bar's width in pixels, at most 100
     LONG shown; // the step last painted
 };
 void ProgressStart(ExportProgress* progress, Object* gauge, ULONG total);

@@ -3,8 +3,9 @@
 
 namespace {
 
-// Steps of a gauge that has no width yet (its window is closed).
-constexpr LONG kStepsWithoutWidth = 1000;
+// The bar moves in steps of at least 1 %: every step is a paint, and a wide gauge
+// painted at each of its pixels costs a long export a tenth of its time.
+constexpr LONG kMaxSteps = 100;
 
 LONG StepOf(const ExportProgress* progress, UQUAD position)
 {
@@ -21,7 +22,7 @@ void ProgressStart(ExportProgress* progress, Object* gauge, ULONG total)
     progress->gauge = gauge;
     progress->total = total;
     const LONG width = gauge != nullptr ? _mwidth(gauge) : 0;
-    progress->steps = width > 0 ? width : kStepsWithoutWidth;
+    progress->steps = width > 0 && width < kMaxSteps ? width : kMaxSteps;
     progress->shown = -1;
     if (gauge != nullptr) {
         SetAttrs(gauge, MUIA_Gauge_Max, total, TAG_DONE);

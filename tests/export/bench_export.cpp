@@ -1,7 +1,7 @@
 // The export of 20 tracks of 3 minutes (44.1 kHz stereo, eight clips each, all on),
 // each beside the command-line encoder with the same settings on the premixed WAV of
 // the same tracks, and the mix-down alone. The command lines run as whole processes.
-// Every figure is the processor time the work took (this process's for the export,
+// Every figure is the processor time the work took (the export's thread's,
 // the child's for a command): on a machine that other work shares, wall time says
 // more about the others than about the encoders.
 #include "fxforge_rig.h"
@@ -76,7 +76,8 @@ double Seconds(const timeval& t)
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
 }
 
-// User and system time of this process, or of its ended children.
+// User and system time of the calling thread (where the export runs) or of the ended
+// children.
 double ProcessorSeconds(int who)
 {
     rusage usage{};
@@ -102,7 +103,7 @@ void Export(benchmark::State& state, LONG format, const char* name)
     SetAttrs(rig.exporter, MUIA_Exportprocess_Format, format, MUIA_Exportprocess_BitrateMode, 0,
              MUIA_Exportprocess_Bitrate, 0, MUIA_Exportprocess_Quality, 0, TAG_DONE);
     const std::string path = (rig.folder / name).string();
-    Timed(state, RUSAGE_SELF, [&] {
+    Timed(state, RUSAGE_THREAD, [&] {
         MuiTestQueueAnswer("file", 1, path.c_str());
         DoMethod(rig.exporter, MUIM_Exportprocess_Export);
         return true;
@@ -153,7 +154,7 @@ void MixDown(benchmark::State& state)
 {
     ExportRig& rig = Rig();
     auto* data = InstData<ExportprocessData>(rig.exportClass->mcc_Class, rig.exporter);
-    Timed(state, RUSAGE_SELF, [&] {
+    Timed(state, RUSAGE_THREAD, [&] {
         Object* formatGui = nullptr;
         const bool mixed = ExportMixDown(data, EXPORTMODE_ENCODER, &formatGui) == EXPORT_WRITTEN;
         ExportGiveBack(data);

@@ -355,8 +355,8 @@ IPTR CountSet(Hook* hook, APTR, APTR)
     return 0;
 }
 
-// The gauge in its window is set only when its bar moves: far fewer times than there
-// are chunks, and its last position before the reset is the end of the mix.
+// The gauge in its window is set only when its bar moves by a step (a pixel, at most
+// 100 steps): far fewer times than there are chunks; it ends reset to 0.
 TEST_F(Encoders, TheGaugeIsSetOnlyWhenItsBarMoves)
 {
     Object* gauge = MUI_NewObject(MUIC_Gauge, MUIA_Gauge_Horiz, TRUE, MUIA_FixWidth, 120, TAG_DONE);
@@ -377,8 +377,9 @@ TEST_F(Encoders, TheGaugeIsSetOnlyWhenItsBarMoves)
     ExportprocessData data = Record(mix, 8000, 1);
     data.gauge = gauge;
     ASSERT_EQ(EncodeMp3((folder_ / "gauge.mp3").c_str(), &data), EXPORT_WRITTEN);
-    EXPECT_LE(sets, width + 2);
-    EXPECT_GE(sets, width / 2);
+    const int steps = std::min(width, 100);
+    EXPECT_LE(sets, steps + 2);
+    EXPECT_GE(sets, steps / 2);
     EXPECT_EQ(GaugeAttr(gauge, MUIA_Gauge_Current), 0u);
     EXPECT_EQ(GaugeAttr(gauge, MUIA_Gauge_Max), mix.size());
     SetAttrs(window, MUIA_Window_Open, FALSE, TAG_DONE);

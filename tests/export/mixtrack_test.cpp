@@ -1,4 +1,5 @@
 // One track added into the mix: sample * volume / 100, held at the 16-bit limits.
+#include <algorithm>
 #include <exportprocess_private.h>
 #include <gtest/gtest.h>
 #include <vector>
@@ -36,6 +37,40 @@ TEST(MixTrack, ScalesAndSaturates)
     for (Case& c : cases) {
         MixTrack(c.mix.data(), c.track.data(), static_cast<ULONG>(c.track.size()), c.volume);
         EXPECT_EQ(c.mix, c.result) << c.name;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Every 16-bit sample, added to mixes at the limits and between, at volumes at and
+// around the usual ones: the result is sample * volume / 100 cut toward zero, held at
+// the limits, whatever way the mix-down takes.
+TEST(MixTrack, EverySampleAtEveryKindOfVolume)
+{
+    std::vector<UBYTE> track(2 * 65536);
+    for (int i = 0; i < 65536; ++i) {
+        track[2 * i] = static_cast<UBYTE>(i >> 8);
+        track[2 * i + 1] = static_cast<UBYTE>(i & 0xFF);
+    }
+    for (int volume : {100, 50, 5, 1, 0, 99, -7, 150, 300, 32767, -32768}) {
+        for (int base : {0, 123, 30000, -30000, 32767, -32768}) {
+            std::vector<UBYTE> mix(track.size());
+            for (std::size_t k = 0; k < mix.size(); k += 2) {
+                mix[k] = static_cast<UBYTE>((base >> 8) & 0xFF);
+                mix[k + 1] = static_cast<UBYTE>(base & 0xFF);
+            }
+            MixTrack(mix.data(), track.data(), static_cast<ULONG>(track.size()),
+                     static_cast<WORD>(volume));
+            for (int i = 0; i < 65536; ++i) {
+                const int s = static_cast<WORD>(i);
+                const int add = volume == 100 ? s : s * volume / 100;
+                const int want = std::clamp(base + add, -32768, 32767);
+                const int got = static_cast<WORD>((mix[2 * i] << 8) | mix[2 * i + 1]);
+                ASSERT_EQ(got, want) << "sample " << s << " volume " << volume << " on " << base;
+            }
+        }
     }
 }
 
