@@ -3,6 +3,9 @@
 // is served until the main window opens.
 #include "studio.h"
 
+#include <classes/midi/midi.h>
+#include <classes/pi/pi.h>
+
 namespace {
 
 void ShowMidiDevices(Studio& s)
@@ -21,12 +24,18 @@ void ShowMidiDevices(Studio& s)
 
 void RunStartActions(Studio& s)
 {
+    DoMethod(s.PianoSampler, MUIM_Pi_CreateVoices);
     SetAttrs(s.InfoWindow, MUIA_Window_Open, TRUE, TAG_DONE);
+    // The piano loads the path its settings string holds and renders its keys here.
+    SetAttrs(s.PianoSampler, MUIA_Pi_PathObject, s.PianoPath, TAG_DONE);
     ShowMidiDevices(s);
     // The MIDI inputs' targets come here, before the settings load: on each of the five
     // inputs MUIA_Midi_Drum1..9 = the pads in DrumSlot order (F2, F4, F6, F7, F1, F3,
     // F5, F8, F9), then MUIA_Midi_Piano = the piano. Until the pads and the piano stand
     // the inputs have no targets, and what their receivers hear goes nowhere.
+    for (Object* input : s.MidiInput) {
+        SetAttrs(input, MUIA_Midi_Piano, s.PianoSampler, TAG_DONE);
+    }
     DoMethod(s.App, MUIM_Application_Load, MUIV_Application_Load_ENV);
     SetAttrs(s.InfoWindow, MUIA_Window_Open, FALSE, TAG_DONE);
     SetAttrs(s.MainWindow, MUIA_Window_Open, TRUE, TAG_DONE);

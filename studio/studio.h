@@ -64,6 +64,7 @@ struct Studio {
     Object* PianoSearch = nullptr;
     Object* PianoVolume = nullptr;
     Object* PianoGauge = nullptr;
+    Object* PianoSampler = nullptr;
 
     // Export window.
     Object* ExportFormat = nullptr;

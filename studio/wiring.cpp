@@ -5,6 +5,7 @@
 
 #include <classes/fxforge/fxforge.h>
 #include <classes/midi/midi.h>
+#include <classes/pi/pi.h>
 #include <mcc/lamp.h>
 
 namespace {
@@ -28,12 +29,15 @@ void InstallLampNotification(Studio& s)
 // exporter join this list as their classes arrive.
 void WireEngineObjects(Studio& s)
 {
+    Wire(s.PianoSampler, MUIA_Pi_Gauge, s.PianoGauge);
+    Wire(s.PianoSampler, MUIA_Pi_Filter, s.PitchFilter);
     for (int i = 0; i < kTrackCount; ++i) {
         Wire(s.TrackMixer, MUIA_Fxforge_TrackLane0 + i, s.TrackLane[i]);
     }
     for (int i = 0; i < kTrackCount; ++i) {
         Wire(s.TrackMixer, FxforgeTrackPlayerTag(i), s.TrackPlayer[i]);
     }
+    Wire(s.PianoSampler, MUIA_Pi_Recorder, s.TrackMixer);
     Wire(s.TrackMixer, MUIA_Fxforge_PlayLamp, s.PlayLamp);
     Wire(s.TrackMixer, MUIA_Fxforge_RecordLamp, s.RecLamp);
     Wire(s.TrackMixer, MUIA_Fxforge_Filter, s.PitchFilter);
