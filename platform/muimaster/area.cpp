@@ -1,8 +1,8 @@
 // Area.mui: frames, backgrounds, input modes, sizes, drawing and the inner box.
-#include "mui_qt.h"
+#include "area_private.h"
 #include "window_private.h"
 
-#include <QVBoxLayout>
+#include <algorithm>
 #include <new>
 #include <utility/utility.h>
 
@@ -15,51 +15,39 @@ LONG ClampSize(LONG value)
     return std::clamp<LONG>(value, 0, MUI_MAXSIZE);
 }
 
-// A widget without a parent would show as a window of its own; its group shows it.
-void ApplyShowMe(AreaData* data)
-{
-    if (data->widget != nullptr && data->widget->parentWidget() != nullptr) {
-        data->widget->setVisible(data->showMe);
-    }
-}
-
 // Attributes that may be given at creation and set later.
-void SetAreaAttributes(Object* obj, AreaData* data, TagItem* tags, bool creation)
+void SetAreaAttributes(AreaData* data, TagItem* tags, bool creation)
 {
-    bool repaint = false;
+    ULONG changes = 0;
     TagItem* state = tags;
     while (TagItem* tag = NextTagItem(&state)) {
         const IPTR value = tag->ti_Data;
         switch (tag->ti_Tag) {
         case MUIA_Background:
             data->background = static_cast<LONG>(value);
-            repaint = true;
+            changes |= kAreaLook;
             break;
         case MUIA_FillArea:
             data->fillArea = value != 0;
             break;
         case MUIA_ShowMe:
             data->showMe = value != 0;
-            ApplyShowMe(data);
+            changes |= kAreaShown;
             break;
         case MUIA_Selected:
             data->selected = value != 0;
-            repaint = true;
+            changes |= kAreaLook;
             break;
         case MUIA_Pressed:
             data->pressed = value != 0;
             break;
         case MUIA_Disabled:
             data->disabled = value != 0;
-            if (data->widget != nullptr) {
-                data->widget->setEnabled(!data->disabled);
-            }
+            changes |= kAreaEnabled;
             break;
         case MUIA_ShortHelp:
             data->shortHelp = TextOf(value);
-            if (data->widget != nullptr) {
-                data->widget->setToolTip(QString::fromUtf8(data->shortHelp.c_str()));
-            }
+            changes |= kAreaHelp;
             break;
         case MUIA_ContextMenu:
             data->contextMenu = reinterpret_cast<Object*>(value);
@@ -105,19 +93,9 @@ void SetAreaAttributes(Object* obj, AreaData* data, TagItem* tags, bool creation
             break;
         }
     }
-    if (repaint && data->widget != nullptr) {
-        data->widget->update();
-    }
-    (void)obj;
-}
-
-void Insets(const AreaData* data, LONG insets[4])
-{
-    FrameInsets(data->frame, !data->frameTitle.empty(), insets);
-    for (int i = 0; i < 4; ++i) {
-        if (data->innerSpacing[i] >= 0) {
-            insets[i] = data->innerSpacing[i];
-        }
+    // At creation the widget is made afterwards, from the whole record.
+    if (!creation) {
+        ShowAreaState(data, changes);
     }
 }
 
@@ -129,25 +107,8 @@ IPTR AreaNew(Class* cl, Object* trueClass, Msg msg)
         return 0;
     }
     auto* data = new (INST_DATA(cl, obj)) AreaData;
-    SetAreaAttributes(obj, data, reinterpret_cast<opSet*>(msg)->ops_AttrList, true);
-    data->widget = IsInstance(obj, Builtin().balance) ? NewBalanceWidget(obj) : new AreaWidget(obj);
-    LONG insets[4];
-    Insets(data, insets);
-    data->widget->setContentsMargins(insets[0], insets[1], insets[2], insets[3]);
-    if (!data->showMe) {
-        data->widget->hide();
-    }
-    // Groups and gadgets are sized by Qt; a fixed size holds for them too.
-    if (data->fixWidth > 0) {
-        data->widget->setFixedWidth(data->fixWidth);
-    }
-    if (data->fixHeight > 0) {
-        data->widget->setFixedHeight(data->fixHeight);
-    }
-    data->widget->setEnabled(!data->disabled);
-    if (!data->shortHelp.empty()) {
-        data->widget->setToolTip(QString::fromUtf8(data->shortHelp.c_str()));
-    }
+    SetAreaAttributes(data, reinterpret_cast<opSet*>(msg)->ops_AttrList, true);
+    MakeAreaWidget(obj, data);
     return reinterpret_cast<IPTR>(obj);
 }
 
@@ -158,10 +119,7 @@ IPTR AreaDispose(Class* cl, Object* obj, Msg msg)
     if (data->setup) {
         ForgetWindowObject(_win(obj), obj);
     }
-    if (data->widget != nullptr) {
-        data->widget->forgetObject();
-        delete data->widget;
-    }
+    DeleteAreaWidget(data);
     data->~AreaData();
     return DoSuperMethodA(cl, obj, msg);
 }
@@ -216,22 +174,12 @@ IPTR AreaAskMinMax(AreaData* data, MUIP_AskMinMax* msg)
         return 0;
     }
     LONG insets[4];
-    Insets(data, insets);
+    AreaInsets(data, insets);
     const auto frameWidth = static_cast<LONG>(insets[0] + insets[2]);
     const auto frameHeight = static_cast<LONG>(insets[1] + insets[3]);
     mm->MinWidth = mm->DefWidth = mm->MaxWidth = frameWidth;
     mm->MinHeight = mm->DefHeight = mm->MaxHeight = frameHeight;
-    if (data->content != nullptr) {
-        const QSize min = data->content->minimumSizeHint().expandedTo(data->content->minimumSize());
-        const QSize hint = data->content->sizeHint().expandedTo(min);
-        const QSize max = data->content->maximumSize();
-        mm->MinWidth += static_cast<LONG>(ClampSize(min.width()));
-        mm->MinHeight += static_cast<LONG>(ClampSize(min.height()));
-        mm->DefWidth += static_cast<LONG>(ClampSize(hint.width()));
-        mm->DefHeight += static_cast<LONG>(ClampSize(hint.height()));
-        mm->MaxWidth += static_cast<LONG>(ClampSize(max.width()));
-        mm->MaxHeight += static_cast<LONG>(ClampSize(max.height()));
-    }
+    AddContentMinMax(data, mm);
     if (data->fixWidth > 0) {
         mm->MinWidth = mm->DefWidth = mm->MaxWidth = static_cast<LONG>(data->fixWidth);
     }
@@ -243,6 +191,16 @@ IPTR AreaAskMinMax(AreaData* data, MUIP_AskMinMax* msg)
 
 } // namespace
 
+void AreaInsets(const AreaData* data, LONG insets[4])
+{
+    FrameInsets(data->frame, !data->frameTitle.empty(), insets);
+    for (int i = 0; i < 4; ++i) {
+        if (data->innerSpacing[i] >= 0) {
+            insets[i] = data->innerSpacing[i];
+        }
+    }
+}
+
 IPTR AreaDispatcher(Class* cl, Object* obj, Msg msg)
 {
     switch (msg->MethodID) {
@@ -251,8 +209,8 @@ IPTR AreaDispatcher(Class* cl, Object* obj, Msg msg)
     case OM_DISPOSE:
         return AreaDispose(cl, obj, msg);
     case OM_SET:
-        SetAreaAttributes(obj, InstData<AreaData>(cl, obj),
-                          reinterpret_cast<opSet*>(msg)->ops_AttrList, false);
+        SetAreaAttributes(InstData<AreaData>(cl, obj), reinterpret_cast<opSet*>(msg)->ops_AttrList,
+                          false);
         return DoSuperMethodA(cl, obj, msg);
     case OM_GET:
         return AreaGet(cl, obj, reinterpret_cast<opGet*>(msg));
@@ -291,31 +249,6 @@ AreaData* AreaOf(Object* obj)
 {
     Class* area = Builtin().area;
     return IsInstance(obj, area) ? InstData<AreaData>(area, obj) : nullptr;
-}
-
-QWidget* AreaWidgetOf(Object* obj)
-{
-    AreaData* data = AreaOf(obj);
-    return data != nullptr ? data->widget : nullptr;
-}
-
-void AreaSetContent(Object* obj, QWidget* content)
-{
-    AreaData* data = AreaOf(obj);
-    if (data == nullptr || content == nullptr) {
-        return;
-    }
-    auto* layout = qobject_cast<QVBoxLayout*>(data->widget->layout());
-    if (layout == nullptr) {
-        layout = new QVBoxLayout(data->widget);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(0);
-    }
-    if (data->content != nullptr) {
-        delete data->content;
-    }
-    data->content = content;
-    layout->addWidget(content);
 }
 
 void ClearPressedQuietly(Object* obj)

@@ -56,6 +56,23 @@ Box InnerBox(Object* obj);
 void FrameInsets(LONG frame, bool titled, LONG insets[4]);
 // Sets the pressed state without a notification (a click that did not complete).
 void ClearPressedQuietly(Object* obj);
+// The frame and inner spacing of an area (left, top, right, bottom).
+void AreaInsets(const AreaData* data, LONG insets[4]);
+
+// The widget side of an area (area_widget.cpp). The MUI logic keeps the state in the
+// record; these make the widget show it.
+constexpr ULONG kAreaShown = 1 << 0;   // showMe
+constexpr ULONG kAreaEnabled = 1 << 1; // disabled
+constexpr ULONG kAreaHelp = 1 << 2;    // shortHelp
+constexpr ULONG kAreaLook = 1 << 3;    // background, selected: painted again
+void MakeAreaWidget(Object* obj, AreaData* data);
+void DeleteAreaWidget(AreaData* data);
+void ShowAreaState(AreaData* data, ULONG changes);
+// Paints the area at once with MUIM_Draw of `flags` (MUI_Redraw), when it shows.
+void RepaintArea(Object* obj, ULONG flags);
+// Adds the sizes of a gadget's Qt widget (the area's content), if it has one.
+void AddContentMinMax(const AreaData* data, MUI_MinMax* mm);
+
 // Holds an object's widget at the size a balance gave it, along its group.
 void HoldBalancedSize(Object* obj);
 

@@ -5,6 +5,8 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QVBoxLayout>
+#include <algorithm>
 
 AreaWidget::AreaWidget(Object* obj) : m_object(obj)
 {
@@ -87,6 +89,100 @@ void AreaWidget::mouseMoveEvent(QMouseEvent* event)
 }
 
 namespace mui {
+
+void MakeAreaWidget(Object* obj, AreaData* data)
+{
+    data->widget = IsInstance(obj, Builtin().balance) ? NewBalanceWidget(obj) : new AreaWidget(obj);
+    LONG insets[4];
+    AreaInsets(data, insets);
+    data->widget->setContentsMargins(insets[0], insets[1], insets[2], insets[3]);
+    if (!data->showMe) {
+        data->widget->hide();
+    }
+    // Groups and gadgets are sized by Qt; a fixed size holds for them too.
+    if (data->fixWidth > 0) {
+        data->widget->setFixedWidth(data->fixWidth);
+    }
+    if (data->fixHeight > 0) {
+        data->widget->setFixedHeight(data->fixHeight);
+    }
+    ShowAreaState(data, kAreaEnabled | kAreaHelp);
+}
+
+void DeleteAreaWidget(AreaData* data)
+{
+    if (data->widget != nullptr) {
+        data->widget->forgetObject();
+        delete data->widget;
+        data->widget = nullptr;
+    }
+}
+
+void ShowAreaState(AreaData* data, ULONG changes)
+{
+    AreaWidget* widget = data->widget;
+    if (widget == nullptr) {
+        return;
+    }
+    // A widget without a parent would show as a window of its own; its group shows it.
+    if ((changes & kAreaShown) != 0 && widget->parentWidget() != nullptr) {
+        widget->setVisible(data->showMe);
+    }
+    if ((changes & kAreaEnabled) != 0) {
+        widget->setEnabled(!data->disabled);
+    }
+    if ((changes & kAreaHelp) != 0) {
+        widget->setToolTip(QString::fromUtf8(data->shortHelp.c_str()));
+    }
+    if ((changes & kAreaLook) != 0) {
+        widget->update();
+    }
+}
+
+void AddContentMinMax(const AreaData* data, MUI_MinMax* mm)
+{
+    const QWidget* content = data->content;
+    if (content == nullptr) {
+        return;
+    }
+    auto add = [](LONG& size, int value) {
+        size = std::clamp<LONG>(size + std::clamp<LONG>(value, 0, MUI_MAXSIZE), 0, MUI_MAXSIZE);
+    };
+    const QSize min = content->minimumSizeHint().expandedTo(content->minimumSize());
+    const QSize hint = content->sizeHint().expandedTo(min);
+    const QSize max = content->maximumSize();
+    add(mm->MinWidth, min.width());
+    add(mm->MinHeight, min.height());
+    add(mm->DefWidth, hint.width());
+    add(mm->DefHeight, hint.height());
+    add(mm->MaxWidth, max.width());
+    add(mm->MaxHeight, max.height());
+}
+
+QWidget* AreaWidgetOf(Object* obj)
+{
+    AreaData* data = AreaOf(obj);
+    return data != nullptr ? data->widget : nullptr;
+}
+
+void AreaSetContent(Object* obj, QWidget* content)
+{
+    AreaData* data = AreaOf(obj);
+    if (data == nullptr || content == nullptr) {
+        return;
+    }
+    auto* layout = qobject_cast<QVBoxLayout*>(data->widget->layout());
+    if (layout == nullptr) {
+        layout = new QVBoxLayout(data->widget);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+    }
+    if (data->content != nullptr) {
+        delete data->content;
+    }
+    data->content = content;
+    layout->addWidget(content);
+}
 
 namespace {
 

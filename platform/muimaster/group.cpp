@@ -5,7 +5,6 @@
 #include "mui_qt.h"
 
 #include <QBoxLayout>
-#include <QCoreApplication>
 #include <QGridLayout>
 #include <new>
 #include <utility/utility.h>
@@ -187,7 +186,7 @@ void FinishChange(Object* group, GroupData* data)
     if (area->setup && top->layout() != nullptr) {
         top->layout()->activate();
         // The window grows to the new members before they are drawn.
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        ShowChangesNow();
     }
     area->widget->update();
 }

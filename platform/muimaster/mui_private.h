@@ -160,8 +160,13 @@ MinList* MemberList(Object* obj);
 void EnsureQt();
 Task* MainTask();
 bool InMainTask();
-// Handles pending Qt events without waiting.
+// Qt's loop runs in these places only, besides the main task's Wait:
+// Handles pending Qt events without waiting (NewInput takes what the user did).
 void ProcessQtEvents();
+// Lets Qt lay out and paint what changed, taking no user input, so that it shows
+// before the main task's work goes on: a window opened during start-up, members
+// added to a shown group, the busy pointer before long work.
+void ShowChangesNow();
 
 } // namespace mui
 

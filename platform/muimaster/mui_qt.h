@@ -85,8 +85,6 @@ void AreaSetContent(Object* obj, QWidget* content);
 Object* ObjectOfWidget(QWidget* widget);
 // The window object of a top-level widget, or NULL.
 Object* WindowObjectOfWidget(QWidget* widget);
-// Paints the area at once (MUI_Redraw).
-void RepaintArea(Object* obj, ULONG flags);
 // Frame and background painting, shared with gadgets that paint themselves.
 void PaintFrame(QPainter& painter, const QRect& rect, LONG frame, bool pressed,
                 const QString& title, LONG background = MUII_GroupBack);

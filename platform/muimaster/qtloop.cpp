@@ -105,4 +105,11 @@ void ProcessQtEvents()
     }
 }
 
+void ShowChangesNow()
+{
+    if (QCoreApplication::instance() != nullptr && InMainTask()) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+}
+
 } // namespace mui

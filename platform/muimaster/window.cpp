@@ -2,11 +2,8 @@
 // objects, and the input served for it inside NewInput.
 #include "application_private.h"
 #include "mui_qt.h"
-#include "window_places.h"
 #include "window_private.h"
 
-#include <QCoreApplication>
-#include <QMenuBar>
 #include <algorithm>
 #include <new>
 #include <utility/utility.h>
@@ -14,36 +11,6 @@
 namespace mui {
 
 namespace {
-
-void MenuChosen(Object* item, void* ctx)
-{
-    QueuedInput input;
-    input.kind = QueuedInput::Kind::MenuChoice;
-    input.item = item;
-    input.itemAlive = AliveToken(item);
-    QueueInput(static_cast<Object*>(ctx), std::move(input));
-}
-
-void BuildMenuBar(Object* obj, WindowData* data)
-{
-    QMenuBar* bar = data->widget->menuBar();
-    bar->clear();
-    for (QMenu* menu : bar->findChildren<QMenu*>(Qt::FindDirectChildrenOnly)) {
-        delete menu;
-    }
-    data->menuActions.clear();
-    if (data->menustrip == nullptr) {
-        bar->hide();
-        return;
-    }
-    FillMenuBar(data->menustrip, bar, MenuChosen, obj);
-    for (QAction* action : bar->findChildren<QAction*>()) {
-        if (auto* item = reinterpret_cast<Object*>(action->data().value<qulonglong>())) {
-            data->menuActions.emplace_back(item, action);
-        }
-    }
-    bar->show();
-}
 
 void OpenWindow(Object* obj, WindowData* data)
 {
@@ -54,25 +21,11 @@ void OpenWindow(Object* obj, WindowData* data)
     data->closeRequest = false;
     SetupTree(data->root, &data->renderInfo);
     UpdateMinMaxTree(data->root);
-    BuildMenuBar(obj, data);
-    data->widget->setAcceptDrops(data->appWindow);
-    data->widget->setWindowTitle(QString::fromUtf8(data->title.c_str()));
-    // Sizes asked for just now replace what the layouts remembered.
-    for (QWidget* widget : data->widget->findChildren<QWidget*>()) {
-        widget->updateGeometry();
-    }
-    QRect place;
-    if (FindWindowPlace(obj, data->id, &place)) {
-        data->widget->setGeometry(FitToScreen(place));
-    } else {
-        data->widget->adjustSize();
-        data->widget->resize(FirstSize(data->widget->size(), *data));
-    }
-    data->widget->show();
+    ShowWindowWidget(obj, data);
     UpdateWindowCursor(obj);
     // A window opened while the main task is busy is painted before the work goes on.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    data->widget->repaint();
+    ShowChangesNow();
+    PaintWindowWidget(data);
 }
 
 void CloseWindow(Object* obj, WindowData* data)
@@ -80,8 +33,7 @@ void CloseWindow(Object* obj, WindowData* data)
     if (!data->open) {
         return;
     }
-    KeepWindowPlace(obj, data->id, data->widget->geometry());
-    data->widget->hide();
+    HideWindowWidget(obj, data);
     CleanupTree(data->root);
     data->open = false;
     data->activeButton = nullptr;
@@ -421,18 +373,9 @@ void UpdateWindowCursor(Object* window)
     }
     ApplicationData* app = ApplicationOf(_app(window));
     const bool busy = data->busyPointer || data->sleep || (app != nullptr && app->sleepCount > 0);
-    if (busy == (data->widget->cursor().shape() == Qt::WaitCursor &&
-                 data->widget->testAttribute(Qt::WA_SetCursor))) {
-        return;
-    }
-    if (busy) {
-        data->widget->setCursor(Qt::WaitCursor);
-    } else {
-        data->widget->unsetCursor();
-    }
     // The pointer changes before the long work that asked for it begins.
-    if (data->open) {
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    if (ShowBusyPointer(data, busy) && data->open) {
+        ShowChangesNow();
     }
 }
 

@@ -54,4 +54,12 @@ bool WindowTakesNoInput(Object* window);
 // The busy look of a window follows its own pointer, its sleep and its application's.
 void UpdateWindowCursor(Object* window);
 
+// The widget side of a window (window_widget.cpp): shows it with its menu bar at its
+// kept place or at the size of a first start, paints it at once, hides it keeping its
+// place, and shows the busy pointer or not (TRUE when that changed).
+void ShowWindowWidget(Object* obj, WindowData* data);
+void PaintWindowWidget(WindowData* data);
+void HideWindowWidget(Object* obj, WindowData* data);
+bool ShowBusyPointer(WindowData* data, bool busy);
+
 } // namespace mui

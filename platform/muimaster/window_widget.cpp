@@ -1,6 +1,8 @@
-// The top-level widget of a window: menu bar, root object, close gadget and drops.
+// The top-level widget of a window: menu bar, root object, close gadget and drops;
+// opening it at its place, closing it, and its busy pointer.
 #include "application_private.h"
 #include "mui_qt.h"
+#include "window_places.h"
 #include "window_private.h"
 
 #include <QCloseEvent>
@@ -107,3 +109,86 @@ void WindowWidget::dropEvent(QDropEvent* event)
     input.files = std::move(files);
     mui::QueueInput(m_object, std::move(input));
 }
+
+namespace mui {
+
+namespace {
+
+void MenuChosen(Object* item, void* ctx)
+{
+    QueuedInput input;
+    input.kind = QueuedInput::Kind::MenuChoice;
+    input.item = item;
+    input.itemAlive = AliveToken(item);
+    QueueInput(static_cast<Object*>(ctx), std::move(input));
+}
+
+void BuildMenuBar(Object* obj, WindowData* data)
+{
+    QMenuBar* bar = data->widget->menuBar();
+    bar->clear();
+    for (QMenu* menu : bar->findChildren<QMenu*>(Qt::FindDirectChildrenOnly)) {
+        delete menu;
+    }
+    data->menuActions.clear();
+    if (data->menustrip == nullptr) {
+        bar->hide();
+        return;
+    }
+    FillMenuBar(data->menustrip, bar, MenuChosen, obj);
+    for (QAction* action : bar->findChildren<QAction*>()) {
+        if (auto* item = reinterpret_cast<Object*>(action->data().value<qulonglong>())) {
+            data->menuActions.emplace_back(item, action);
+        }
+    }
+    bar->show();
+}
+
+} // namespace
+
+void ShowWindowWidget(Object* obj, WindowData* data)
+{
+    BuildMenuBar(obj, data);
+    data->widget->setAcceptDrops(data->appWindow);
+    data->widget->setWindowTitle(QString::fromUtf8(data->title.c_str()));
+    // Sizes asked for just now replace what the layouts remembered.
+    for (QWidget* widget : data->widget->findChildren<QWidget*>()) {
+        widget->updateGeometry();
+    }
+    QRect place;
+    if (FindWindowPlace(obj, data->id, &place)) {
+        data->widget->setGeometry(FitToScreen(place));
+    } else {
+        data->widget->adjustSize();
+        data->widget->resize(FirstSize(data->widget->size(), *data));
+    }
+    data->widget->show();
+}
+
+void PaintWindowWidget(WindowData* data)
+{
+    data->widget->repaint();
+}
+
+void HideWindowWidget(Object* obj, WindowData* data)
+{
+    KeepWindowPlace(obj, data->id, data->widget->geometry());
+    data->widget->hide();
+}
+
+bool ShowBusyPointer(WindowData* data, bool busy)
+{
+    QWidget* widget = data->widget;
+    if (busy ==
+        (widget->cursor().shape() == Qt::WaitCursor && widget->testAttribute(Qt::WA_SetCursor))) {
+        return false;
+    }
+    if (busy) {
+        widget->setCursor(Qt::WaitCursor);
+    } else {
+        widget->unsetCursor();
+    }
+    return true;
+}
+
+} // namespace mui
