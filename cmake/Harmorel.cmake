@@ -20,15 +20,19 @@ macro(harmorel_add_parts)
   endforeach()
 endmacro()
 
-# harmorel_class_library(<name> SOURCES ...): a MUI class library built as
-# PROGDIR:mui/<name>.mcc, a shared object that MUI opens by file name.
+# harmorel_class_library(<name> [PLATFORM] SOURCES ...): a MUI class library built as
+# PROGDIR:mui/<name>.mcc, a shared object that MUI opens by file name. PLATFORM marks
+# one of the platform's own outside classes, which links nothing of the system's code.
 function(harmorel_class_library name)
-  cmake_parse_arguments(ARG "" "OUTPUT_DIR" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "PLATFORM" "OUTPUT_DIR" "SOURCES;LIBS" ${ARGN})
   if(NOT ARG_OUTPUT_DIR)
     set(ARG_OUTPUT_DIR ${HARMOREL_MUI_DIR})
   endif()
   add_library(${name}_mcc MODULE ${ARG_SOURCES})
-  target_link_libraries(${name}_mcc PRIVATE harmorel_platform harmorel_common ${ARG_LIBS})
+  target_link_libraries(${name}_mcc PRIVATE harmorel_platform harmorel_classlib ${ARG_LIBS})
+  if(NOT ARG_PLATFORM)
+    target_link_libraries(${name}_mcc PRIVATE harmorel_common)
+  endif()
   target_compile_definitions(${name}_mcc PRIVATE HARMOREL_CLASSLIB_FILE="${name}.mcc")
   set_target_properties(${name}_mcc PROPERTIES
     PREFIX "" OUTPUT_NAME ${name} SUFFIX ".mcc"

@@ -6,9 +6,9 @@
 #include <classes/fxforge/fxforge.h>
 #include <classes/player/player.h>
 #include <classes/sound/sound.h>
+#include <classlib/classlib.h>
 #include <common/appmsghook.h>
 #include <common/boundedtext.h>
-#include <common/classlib.h>
 #include <common/classrows.h>
 #include <common/sharedmethods.h>
 #include <common/skeleton.h>

@@ -5,8 +5,8 @@
 #include "fxforge_private.h"
 
 #include <classes/sound/sound.h>
+#include <classlib/classlib.h>
 #include <common/appmsghook.h>
-#include <common/classlib.h>
 #include <common/sharedmethods.h>
 #include <common/skeleton.h>
 #include <intuition/intuition.h>

@@ -5,8 +5,8 @@
 
 #include <atomic>
 #include <camd/camd.h>
+#include <classlib/classlib.h>
 #include <common/boundedtext.h>
-#include <common/classlib.h>
 #include <common/sharedmethods.h>
 #include <common/skeleton.h>
 #include <muimaster/mui.h>

@@ -4,7 +4,7 @@
 #include "player_private.h"
 
 #include <algorithm>
-#include <common/classlib.h>
+#include <classlib/classlib.h>
 #include <common/mediachain.h>
 #include <common/sharedmethods.h>
 #include <common/skeleton.h>

@@ -2,7 +2,7 @@
 // opens (it is made before it joins an application) and closes on its close gadget.
 #include "aboutbox.h"
 
-#include <common/classlib.h>
+#include <classlib/classlib.h>
 #include <cstring>
 #include <muimaster/mui.h>
 #include <new>

@@ -4,7 +4,7 @@
 
 #include <QPainter>
 #include <QRadialGradient>
-#include <common/classlib.h>
+#include <classlib/classlib.h>
 #include <muimaster/gadgets/gadgets_private.h>
 #include <muimaster/mui.h>
 #include <new>

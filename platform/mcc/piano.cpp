@@ -6,7 +6,7 @@
 
 #include <QPainter>
 #include <bitset>
-#include <common/classlib.h>
+#include <classlib/classlib.h>
 #include <muimaster/gadgets/gadgets_private.h>
 #include <muimaster/mui.h>
 #include <new>

@@ -1,7 +1,7 @@
 // loadertest.mcc: a small class library built with the common packaging.
 #include "loadertest.h"
 
-#include <common/classlib.h>
+#include <classlib/classlib.h>
 #include <utility/utility.h>
 
 namespace {

@@ -3,7 +3,7 @@
 #include "fixedsize.h"
 #include "testclass.h"
 
-#include <common/classlib.h>
+#include <classlib/classlib.h>
 #include <muimaster/mui.h>
 #include <utility/utility.h>
 
