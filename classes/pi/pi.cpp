@@ -4,7 +4,7 @@
 
 #include <classes/fxforge/fxforge.h>
 #include <classes/player/player.h>
-#include <common/classlib.h>
+#include <classlib/classlib.h>
 #include <common/classrows.h>
 #include <common/sharedmethods.h>
 #include <common/skeleton.h>
