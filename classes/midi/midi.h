@@ -21,9 +21,3 @@ constexpr LONG MIDIMODE_DEBUG = 2;
 // Methods.
 constexpr IPTR MUIM_Midi_Start = 0xFF94; // no arguments: starts the receiver
 constexpr IPTR MUIM_Midi_Stop = 0xFF95;  // no arguments: ends it
-
-// What the receiver pushes to its targets, as their classes name them: the drum pad's
-// trigger (DrumTriggerMsg: a LONG value; 127 hits, anything else releases) and the
-// piano's MIDI key (PiMidiKeyMsg: a LONG key, the note minus 21).
-constexpr IPTR MIDI_DRUM_TRIGGER_METHOD = 0x10005;
-constexpr IPTR MIDI_PI_MIDIKEY_METHOD = 0x10008;

@@ -2,6 +2,8 @@
 
 #include "midi.h"
 
+#include <classes/drum/drum.h>
+#include <classes/pi/pi.h>
 #include <cstdio>
 
 namespace {
@@ -38,7 +40,7 @@ MidiAction DrumAction(const MidiMsg& msg)
     if (action.target < 0) {
         return action;
     }
-    action.method = MIDI_DRUM_TRIGGER_METHOD;
+    action.method = MUIM_Drum_Trigger;
     const UBYTE kind = msg.mm_Status & 0xF0;
     if (kind == kNoteOn) {
         action.value = msg.mm_Data2 > 0 ? kHit : kRelease;
@@ -62,7 +64,7 @@ MidiAction PianoAction(const MidiMsg& msg)
         return action;
     }
     action.target = kMidiPianoTarget;
-    action.method = MIDI_PI_MIDIKEY_METHOD;
+    action.method = MUIM_Pi_MidiKey;
     action.value = key;
     return action;
 }

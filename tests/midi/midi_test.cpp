@@ -4,7 +4,9 @@
 
 #include <camd/camd.h>
 #include <chrono>
+#include <classes/drum/drum.h>
 #include <classes/midi/midi.h>
+#include <classes/pi/pi.h>
 #include <gtest/gtest.h>
 #include <muimaster/mui.h>
 #include <muimaster/muitest.h>
@@ -138,8 +140,7 @@ protected:
         for (const LoggedCall& logged : StandInLog()) {
             const int index = IndexOf(logged.target);
             EXPECT_EQ(logged.call.task, FindTask(nullptr)) << "ran outside the main task";
-            EXPECT_EQ(logged.call.method,
-                      index == kPiano ? MIDI_PI_MIDIKEY_METHOD : MIDI_DRUM_TRIGGER_METHOD);
+            EXPECT_EQ(logged.call.method, index == kPiano ? MUIM_Pi_MidiKey : MUIM_Drum_Trigger);
             seen.emplace_back(index, logged.call.value);
         }
         return seen;

@@ -1,6 +1,8 @@
 #include "standin.h"
 
+#include <classes/drum/drum.h>
 #include <classes/midi/midi.h>
+#include <classes/pi/pi.h>
 #include <muimaster/mui.h>
 
 namespace {
@@ -22,8 +24,8 @@ IPTR StandInDispatcher(Class* cl, Object* obj, Msg msg)
     case OM_DISPOSE:
         delete InstData<StandInData>(cl, obj)->calls;
         return DoSuperMethodA(cl, obj, msg);
-    case MIDI_DRUM_TRIGGER_METHOD:
-    case MIDI_PI_MIDIKEY_METHOD: {
+    case MUIM_Drum_Trigger:
+    case MUIM_Pi_MidiKey: {
         auto* words = reinterpret_cast<IPTR*>(msg);
         const TargetCall call = {words[0], static_cast<LONG>(words[1]), FindTask(nullptr)};
         InstData<StandInData>(cl, obj)->calls->push_back(call);
