@@ -1,13 +1,16 @@
 // USB MIDI in the whole program: the devices of a fixture tree are shown in the MIDI
 // information window, their MIDI inputs listen to their clusters, and a mode chosen
 // in the settings window reaches its input at once.
+#include "player_rig.h"
 #include "studio_env.h"
 #include "studio_objects.h"
 #include "studio_run.h"
 #include "usb_fixture.h"
 
 #include <camd/camd.h>
+#include <chrono>
 #include <gtest/gtest.h>
+#include <memory>
 #include <muimaster/muitest.h>
 
 namespace studiotest {
@@ -17,7 +20,9 @@ using usbfixture::MidiDevice;
 
 constexpr IPTR kQuitItem = static_cast<IPTR>(-1);
 constexpr IPTR kMidiInfoItem = 10;
+constexpr ULONG kMidiMode1ExportID = 30;
 constexpr ULONG kMidiMode2ExportID = 31;
+constexpr LONG kPianoMode = 1;
 constexpr LONG kDebugMode = 2;
 
 std::vector<std::string> SlotTexts(Object* window, int group)
@@ -31,12 +36,13 @@ std::vector<std::string> SlotTexts(Object* window, int group)
     return texts;
 }
 
-// A note-on of channel 10 put into a cluster, as the device's bridge would.
-void PutNote(const char* cluster)
+// A note-on put into a cluster, as the device's bridge would: channel 10, note 36,
+// velocity 127 unless said otherwise.
+void PutNote(const char* cluster, ULONG message = 0x99247F00)
 {
     MidiNode* node = CreateMidi(TAG_DONE);
     MidiLink* link = AddMidiLink(node, MLTYPE_Sender, MLINK_Location, cluster, TAG_DONE);
-    PutMidi(link, 0x99247F00);
+    PutMidi(link, message);
     DeleteMidi(node);
 }
 
@@ -92,6 +98,39 @@ TEST(StudioMidi, TwoDevicesAreShownHeardAndTakeTheirModesFromTheSettings)
         EXPECT_FALSE(DebugShows("Keyboard 49.in Message")) << "the first input kept drum mode";
         script.InMain(
             [](Object* app) { MuiTestChooseMenu(FindWindow(app, kMainWindowID), kQuitItem); });
+    });
+    DebugCaptureStop();
+}
+
+TEST(StudioMidi, AnInputInPianoModePlaysThePianosKeys)
+{
+    ForgetAllSettings();
+    usbfixture::Tree tree;
+    tree.Add(MidiDevice("1-2", "Keyboard 49", 1));
+    std::unique_ptr<Capture> capture;
+    DebugCaptureStart();
+    RunStudio([&](Script& script) {
+        ASSERT_TRUE(
+            script.WaitFor([](Object*) { return DebugShows("Data Hander: Keyboard 49.in\n"); }));
+        script.InMain([&](Object* app) {
+            Object* mode = FindExported(FindWindow(app, kSettingsWindowID), kMidiMode1ExportID);
+            SetAttrs(mode, MUIA_Cycle_Active, kPianoMode, TAG_DONE);
+            capture = std::make_unique<Capture>();
+        });
+        // Note 57 is key 36, the sound's own pitch; the note's end plays nothing.
+        PutNote("Keyboard 49.in", 0x90396400);
+        PutNote("Keyboard 49.in", 0x80394000);
+        EXPECT_TRUE(script.WaitFor([](Object*) { return DebugShows("PI MIDI 36\n"); }));
+        // The key sounds to its end before the capture is closed.
+        const auto played = std::chrono::steady_clock::now();
+        EXPECT_TRUE(script.WaitFor([&](Object*) {
+            return std::chrono::steady_clock::now() - played > std::chrono::milliseconds(2000);
+        }));
+        script.InMain([&](Object* app) {
+            ASSERT_TRUE(capture->Finish());
+            EXPECT_FALSE(capture->Runs().empty()) << "the key was not heard";
+            MuiTestChooseMenu(FindWindow(app, kMainWindowID), kQuitItem);
+        });
     });
     DebugCaptureStop();
 }
