@@ -1,0 +1,223 @@
+// The piano sampler: keys from the keyboard's notes and from MIDI reach their voices
+// and the recorder; sounds it cannot use leave its keys as they were.
+#include "../dos/temp_folder.h"
+#include "sound_check.h"
+
+#include <classes/fxforge/fxforge.h>
+#include <classes/pi/pi.h>
+#include <cstring>
+#include <filterprocess.h>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <muimaster/muitest.h>
+#include <sndfile.h>
+#include <vector>
+
+namespace {
+
+struct Feed {
+    const void* data;
+    IPTR length;
+};
+
+// A recorder that notes every sample fed to it.
+std::vector<Feed>& Feeds()
+{
+    static std::vector<Feed> feeds;
+    return feeds;
+}
+
+IPTR RecorderDispatcher(Class* cl, Object* obj, Msg msg)
+{
+    if (msg->MethodID == MUIM_Fxforge_RecordFeed) {
+        const auto* feed = reinterpret_cast<FxforgeRecordFeedMsg*>(msg);
+        Feeds().push_back({feed->Data, feed->Length});
+        return 0;
+    }
+    return DoSuperMethodA(cl, obj, msg);
+}
+
+MUI_CustomClass* RecorderClass()
+{
+    static MUI_CustomClass* mcc =
+        MUI_CreateCustomClass(nullptr, MUIC_Notify, nullptr, sizeof(IPTR), RecorderDispatcher);
+    return mcc;
+}
+
+void WriteWav(const std::string& path, ULONG channels, ULONG rate, ULONG frames)
+{
+    const std::vector<UBYTE> pcm = soundcheck::Tone(330.0, rate, channels, frames);
+    std::vector<short> host(pcm.size() / 2);
+    for (std::size_t i = 0; i < host.size(); ++i) {
+        host[i] = soundcheck::BigEndian16(&pcm[2 * i]);
+    }
+    SF_INFO info{};
+    info.samplerate = static_cast<int>(rate);
+    info.channels = static_cast<int>(channels);
+    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    ASSERT_NE(file, nullptr);
+    sf_write_short(file, host.data(), static_cast<sf_count_t>(host.size()));
+    sf_close(file);
+}
+
+class PianoSampler : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        filterClass_ = CreateFilterprocessClass();
+        ASSERT_NE(filterClass_, nullptr);
+        filter_ = NewObject(filterClass_->mcc_Class, nullptr, MUIA_ShowMe, FALSE, TAG_DONE);
+        recorder_ = NewObject(RecorderClass()->mcc_Class, nullptr, TAG_DONE);
+        pi_ = MUI_NewObject(MUIC_Pi, MUIA_ShowMe, FALSE, TAG_DONE);
+        ASSERT_NE(pi_, nullptr);
+        group_ = MUI_NewObject(MUIC_Group, Child, pi_, TAG_DONE);
+        Object* root = MUI_NewObject(MUIC_Group, Child, filter_, Child, group_, TAG_DONE);
+        window_ =
+            MUI_NewObject(MUIC_Window, MUIA_Window_Title, "Pitest", WindowContents, root, TAG_DONE);
+        app_ = MUI_NewObject(MUIC_Application, MUIA_Application_Title, "Pitest", SubWindow, window_,
+                             TAG_DONE);
+        ASSERT_NE(app_, nullptr);
+        SetAttrs(pi_, MUIA_Pi_Filter, filter_, MUIA_Pi_Recorder, recorder_, MUIA_Pi_Search, 10,
+                 TAG_DONE);
+        DoMethod(pi_, MUIM_Pi_CreateVoices);
+        Feeds().clear();
+        MuiTestResetAnswers();
+    }
+    void TearDown() override
+    {
+        MUI_DisposeObject(app_);
+        DisposeObject(recorder_);
+        MUI_DeleteCustomClass(filterClass_);
+    }
+
+    void Load(const std::string& path) { DoMethod(pi_, MUIM_Pi_Load, path.c_str()); }
+    // What key `key` feeds the recorder (by MIDI), or {NULL, 0} when nothing is fed.
+    Feed FedBy(LONG key)
+    {
+        Feeds().clear();
+        DoMethod(pi_, MUIM_Pi_MidiKey, key);
+        return Feeds().empty() ? Feed{nullptr, 0} : Feeds().back();
+    }
+
+    MUI_CustomClass* filterClass_ = nullptr;
+    Object* filter_ = nullptr;
+    Object* recorder_ = nullptr;
+    Object* pi_ = nullptr;
+    Object* group_ = nullptr;
+    Object* window_ = nullptr;
+    Object* app_ = nullptr;
+    TempFolder folder_;
+};
+
+TEST_F(PianoSampler, NotesAndMidiKeysPlayTheirKeys)
+{
+    const std::string tone = folder_ / "tone.wav";
+    WriteWav(tone, 2, 44100, 4410);
+    Load(tone);
+    // Each rendered key has a sample of its own of about the source's length.
+    const Feed key0 = FedBy(0);
+    const Feed key36 = FedBy(36);
+    const Feed key71 = FedBy(71);
+    for (const Feed& feed : {key0, key36, key71}) {
+        ASSERT_NE(feed.data, nullptr);
+        EXPECT_NEAR(double(feed.length), 4410.0 * 4, 4410.0 * 4 * 0.02);
+    }
+    EXPECT_NE(key0.data, key36.data);
+
+    struct Case {
+        SIPTR note;
+        SIPTR state;
+        const void* fed; // NULL: nothing fed
+    } cases[] = {
+        {36, 1, key0.data}, {72, 1, key36.data}, {107, 1, key71.data},  {72, 0, nullptr},
+        {108, 1, nullptr},  {35, 1, nullptr},    {-100000, 1, nullptr},
+    };
+    for (const Case& c : cases) {
+        Feeds().clear();
+        DoMethod(pi_, MUIM_Pi_Key, c.note, c.state);
+        if (c.fed == nullptr) {
+            EXPECT_TRUE(Feeds().empty()) << "note " << c.note << " state " << c.state;
+        } else {
+            ASSERT_EQ(Feeds().size(), 1u) << "note " << c.note;
+            EXPECT_EQ(Feeds()[0].data, c.fed) << "note " << c.note;
+        }
+    }
+    for (SIPTR key : {72, 99, 100, -1, 1 << 30}) {
+        EXPECT_EQ(FedBy(key).data, nullptr) << "MIDI key " << key;
+    }
+}
+
+// A sound the piano cannot use leaves its keys as they were.
+TEST_F(PianoSampler, SoundsItCannotUseLeaveTheKeys)
+{
+    const std::string tone = folder_ / "tone.wav";
+    WriteWav(tone, 2, 44100, 4410);
+    Load(tone);
+    const Feed before = FedBy(36);
+    ASSERT_NE(before.data, nullptr);
+
+    const std::string mono = folder_ / "mono.wav";
+    WriteWav(mono, 1, 44100, 4410);
+    const std::string text = folder_ / "notes.wav";
+    std::ofstream(text) << "no sound at all";
+    const std::string damaged = folder_ / "damaged.wav";
+    {
+        std::ifstream in(tone, std::ios::binary);
+        std::vector<char> bytes(64);
+        in.read(bytes.data(), 64);
+        std::ofstream out(damaged, std::ios::binary);
+        out.write(bytes.data(), 64);
+        out << std::string(200, '\xff');
+    }
+    std::string longPath = folder_.Path();
+    while (longPath.size() < 300) {
+        longPath += "/a-drawer-with-a-long-name";
+    }
+    longPath += "/missing.wav";
+
+    struct Case {
+        const char* name;
+        std::string path;
+        bool told; // the stereo-only requester
+    } cases[] = {
+        {"mono", mono, true},
+        {"missing", folder_ / "missing.wav", false},
+        {"not a sound", text, false},
+        {"damaged", damaged, false},
+        {"path of 300 characters", longPath, false},
+        {"empty path", "", false},
+    };
+    for (const Case& c : cases) {
+        MuiTestResetAnswers();
+        MuiTestQueueAnswer("request", 1, "");
+        Load(c.path);
+        EXPECT_EQ(MuiTestShownCount("request"), c.told ? 1u : 0u) << c.name;
+        if (c.told) {
+            char shown[200] = {};
+            ASSERT_TRUE(MuiTestLastShown("request", shown, sizeof(shown)));
+            EXPECT_NE(std::strstr(shown, "Only stereo files can be processed !"), nullptr) << shown;
+        }
+        const Feed after = FedBy(36);
+        EXPECT_EQ(after.data, before.data) << c.name;
+        EXPECT_EQ(after.length, before.length) << c.name;
+    }
+}
+
+// A long sound and a path longer than any of the requester's buffers still load.
+TEST_F(PianoSampler, LongSoundsAndLongPathsLoad)
+{
+    std::string drawer = folder_.Path();
+    while (drawer.size() < 200) {
+        drawer += "/a-drawer-with-a-long-name";
+        std::filesystem::create_directory(drawer);
+    }
+    const std::string path = drawer + "/three-minutes.wav";
+    WriteWav(path, 2, 8000, 3 * 60 * 8000);
+    Load(path);
+    const Feed key = FedBy(36);
+    ASSERT_NE(key.data, nullptr);
+    EXPECT_NEAR(double(key.length), 3.0 * 60 * 8000 * 4, 3.0 * 60 * 8000 * 4 * 0.01);
+}
+
+} // namespace
