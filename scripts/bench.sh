@@ -40,6 +40,8 @@ ANCHORS=(
   "bench_camd BM_ReceiverTakesBurst BM_QueueOnlyBurst"
   "bench_sound BM_EightClipsOfThreeMinutes BM_CopyEightClips"
   "bench_fxforge BM_PlayTwentyTracksOfThreeMinutes BM_CopyTwentyTracks"
+  "bench_pi BM_RenderKeysOfTheDefaultSound BM_BareSoxChains"
+  "bench_studio StartToMainWindow SoxCommands72"
 )
 
 # ---- the table ------------------------------------------------------------------------

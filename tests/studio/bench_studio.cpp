@@ -6,6 +6,10 @@
 
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -35,6 +39,40 @@ void StartToMainWindow(benchmark::State& state)
     }
 }
 BENCHMARK(StartToMainWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// What the piano's start-up rendering would cost as commands: the same 72 chains as
+// `sox` runs one after the other on the default piano sound.
+void SoxCommands72(benchmark::State& state)
+{
+    const std::string in = (studiotest::Drawer() / "Sounds/Default/Fx 03.wav").string();
+    char folder[] = "/tmp/harmorel-bench-XXXXXX";
+    if (mkdtemp(folder) == nullptr) {
+        state.SkipWithError("no scratch folder");
+        return;
+    }
+    const std::string out = std::string(folder) + "/out.aiff";
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        for (int key = 0; key < 72; ++key) {
+            const std::string cents = std::to_string((key - 36) * 100);
+            const char* argv[] = {"sox",   in.c_str(),    out.c_str(), "vol",  "0dB",  "pitch",
+                                  "-q",    cents.c_str(), "10",        "0",    "rate", "-h",
+                                  "44100", "channels",    "2",         nullptr};
+            pid_t child = 0;
+            if (posix_spawnp(&child, "sox", nullptr, nullptr, const_cast<char* const*>(argv),
+                             environ) != 0) {
+                state.SkipWithError("sox does not run");
+                return;
+            }
+            int status = 0;
+            waitpid(child, &status, 0);
+        }
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    }
+    unlink(out.c_str());
+    rmdir(folder);
+}
+BENCHMARK(SoxCommands72)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
