@@ -195,7 +195,7 @@ void PlayKey(PiData* data, SIPTR key)
     }
     if (data->recorder != nullptr) {
         DoMethod(data->recorder, MUIM_Fxforge_RecordFeed, data->keyBuffers[key],
-                 data->keySizes[key]);
+                 data->keySizes[key], data->rate, data->channels);
     }
 }
 
