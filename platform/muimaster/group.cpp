@@ -96,7 +96,9 @@ QSize MaximumOf(QWidget* widget)
         // field must not squeeze the field.
         max = max.boundedTo(layout->totalMaximumSize()).expandedTo(layout->totalMinimumSize());
     }
-    return max.boundedTo(QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+    // Never below the widget's own minimum: a member a balance made larger than what
+    // it holds would need keeps that size.
+    return max.expandedTo(widget->minimumSize()).boundedTo(QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
 }
 
 // A group is no larger than its members let it be, so that the room left goes to its

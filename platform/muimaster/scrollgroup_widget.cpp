@@ -47,6 +47,13 @@ void MakeScrollView(Object* scrollgroup, ScrollgroupData* data)
     if (!data->freeVert) {
         view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     }
+    // Pointer moves over the bars reach the window too, so that a clip the pointer
+    // left for a bar goes dark.
+    for (QWidget* part : {static_cast<QWidget*>(view), view->viewport(),
+                          static_cast<QWidget*>(view->horizontalScrollBar()),
+                          static_cast<QWidget*>(view->verticalScrollBar())}) {
+        part->setMouseTracking(true);
+    }
     static_cast<QBoxLayout*>(GroupOf(scrollgroup)->layout)->addWidget(view);
     Object* contents = data->contents;
     if (QWidget* widget = AreaWidgetOf(contents)) {

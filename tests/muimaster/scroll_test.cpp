@@ -96,10 +96,16 @@ protected:
             Object* laneFrame = MUI_NewObject(MUIC_Group, MUIA_Group_Horiz, TRUE, MUIA_Frame,
                                               MUIV_Frame_Group, Child, lanes[i], Child,
                                               MUI_NewObject(MUIC_Group, TAG_DONE), TAG_DONE);
-            rows[i] = MUI_NewObject(
-                MUIC_Group, MUIA_Group_Horiz, TRUE, Child,
-                MUI_NewObject(MUIC_Rectangle, MUIA_FixWidth, 40, MUIA_FixHeight, 50, TAG_DONE),
-                Child, laneFrame, TAG_DONE);
+            // A control column and the channel labels, as the track rows have.
+            Object* controls = MUI_NewObject(
+                MUIC_Group, Child,
+                MUI_NewObject(MUIC_Rectangle, MUIA_FixWidth, 40, MUIA_FixHeight, 20, TAG_DONE),
+                Child, MUI_NewObject(MUIC_Numericbutton, MUIA_Numeric_Value, 100, TAG_DONE),
+                TAG_DONE);
+            Object* channels = MUI_NewObject(MUIC_Group, Child, MUI_MakeObject(MUIO_Label, "L", 0),
+                                             Child, MUI_MakeObject(MUIO_Label, "R", 0), TAG_DONE);
+            rows[i] = MUI_NewObject(MUIC_Group, MUIA_Group_Horiz, TRUE, Child, controls, Child,
+                                    channels, Child, laneFrame, TAG_DONE);
             tags.insert(tags.end(), {Child, reinterpret_cast<IPTR>(rows[i])});
         }
         tags.insert(tags.end(), {TAG_DONE, 0});
@@ -177,9 +183,11 @@ TEST_F(TrackArea, ClipsAddedToALaneAreSetUpSideBySideAndTheGroupGrowsWithThem)
     EXPECT_GE(widthWith, 8 * 250 + 40) << "the lane's clips all fit in the virtual group";
     EXPECT_EQ(_mwidth(lanes[2]), 8 * 250);
 
-    // Clips on another lane do not move the first lane's clips.
+    // Clips on another lane stand flush left in theirs and leave the first lane as it was.
+    const LONG firstLeft = _mleft(clips[0]);
     std::vector<Object*> others = AddClips(lanes[5], 2);
-    EXPECT_EQ(_mleft(others[0]), _mleft(clips[0]));
+    EXPECT_EQ(_mleft(others[0]), _mleft(lanes[5]));
+    EXPECT_EQ(_mleft(clips[0]), firstLeft);
     EXPECT_EQ(Get(tracks, MUIA_Virtgroup_Width), widthWith);
 
     for (std::size_t i = 1; i < clips.size(); ++i) {
