@@ -75,20 +75,11 @@ void Init(Class* cl, Object* obj, FxforgeData* data)
     MakeRecordingClock(obj, data);
 }
 
-// A take still running when the object goes: its handler leaves the application
-// first, since its node lies in this record.
-void EndTake(Object* obj, FxforgeData* data)
-{
-    if (data->recording == 0) {
-        return;
-    }
-    DoMethod(_app(obj), MUIM_Application_RemInputHandler, &data->recordHandler);
-    data->recording = 0;
-}
-
 void EndRecordingClock(Class* cl, Object* obj, FxforgeData* data)
 {
-    EndTake(obj, data);
+    // A take still running when the object goes: its handler leaves the application
+    // first, since its node lies in this record.
+    FxforgeDropTake(obj, data);
     if (data->timerRequest != nullptr) {
         if (data->timerOpen) {
             if (CheckIO(&data->timerRequest->tr_node) == nullptr) {
@@ -293,6 +284,12 @@ IPTR Dispatcher(Class* cl, Object* obj, Msg msg)
         return FxforgeSaveAs(cl, obj, msg);
     case MUIM_Fxforge_RemoveClip:
         return FxforgeRemoveClip(cl, obj, msg);
+    case MUIM_Fxforge_Record:
+        return FxforgeRecord(cl, obj, msg);
+    case MUIM_Fxforge_RecordTick:
+        return FxforgeRecordTick(cl, obj, msg);
+    case MUIM_Fxforge_RecordFeed:
+        return FxforgeRecordFeed(cl, obj, msg);
     default:
         return DoSuperMethodA(cl, obj, msg);
     }

@@ -12,8 +12,6 @@ namespace {
 constexpr ULONG kClipsPerFile = 8;
 constexpr ULONG kDropPathSize = 250;
 constexpr ULONG kRequestPathSize = 200;
-constexpr ULONG kClipHeight = 50;
-constexpr LONG kClipBackground = 49;
 constexpr ULONG kHundredthsPerSecond = 100; // a clip is 100 pixels per second wide
 
 // ---- The gauge --------------------------------------------------------------------
@@ -76,14 +74,14 @@ bool MakeSplit(const LoadedSound& sound, Split* split)
 Object* NewClip(Object* obj, FxforgeData* data, ULONG track, const LoadedSound& sound,
                 PcmBufferDesc* desc, ULONG width, ULONG number)
 {
-    return MUI_NewObject(MUIC_Sound, MUIA_FillArea, TRUE, MUIA_Area_Value8042A9C7, TRUE,
-                         MUIA_Background, kClipBackground, MUIA_Sound_Data, desc, MUIA_Sound_Frames,
-                         sound.frames, MUIA_Sound_Channels, sound.channels, MUIA_Sound_Bits,
-                         sound.bits, MUIA_Sound_Rate, sound.rate, MUIA_Sound_Volume,
-                         data->trackVolumes[track], MUIA_Sound_Name, sound.formatName,
-                         MUIA_Sound_Width, width, MUIA_Sound_Owner, obj, MUIA_Sound_Filter,
-                         data->filter, MUIA_Sound_ClipNumber, number, MUIA_Sound_Lane,
-                         data->trackLanes[track], MUIA_Sound_Height, kClipHeight, TAG_DONE);
+    return MUI_NewObject(
+        MUIC_Sound, MUIA_FillArea, TRUE, MUIA_Area_Value8042A9C7, TRUE, MUIA_Background,
+        FXFORGE_CLIP_BACKGROUND, MUIA_Sound_Data, desc, MUIA_Sound_Frames, sound.frames,
+        MUIA_Sound_Channels, sound.channels, MUIA_Sound_Bits, sound.bits, MUIA_Sound_Rate,
+        sound.rate, MUIA_Sound_Volume, data->trackVolumes[track], MUIA_Sound_Name, sound.formatName,
+        MUIA_Sound_Width, width, MUIA_Sound_Owner, obj, MUIA_Sound_Filter, data->filter,
+        MUIA_Sound_ClipNumber, number, MUIA_Sound_Lane, data->trackLanes[track], MUIA_Sound_Height,
+        FXFORGE_CLIP_HEIGHT, TAG_DONE);
 }
 
 void DisposeClips(Object* const (&clips)[kClipsPerFile])

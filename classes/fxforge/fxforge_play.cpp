@@ -277,6 +277,7 @@ void FxforgeReleasePlayBuffers(FxforgeData* data)
 IPTR FxforgeStop(Class* cl, Object* obj, Msg msg)
 {
     FxforgeData* data = FxforgeInst(cl, obj);
+    FxforgeEndTake(obj, data);
     data->playing = 0;
     for (ULONG track = 0; track < FXFORGE_TRACKS; ++track) {
         DoMethod(data->trackPlayers[track], MUIM_Player_Stop);

@@ -14,6 +14,9 @@
 #include <timer/timer.h>
 
 constexpr ULONG FXFORGE_PATH_SIZE = 150; // the requester's drawer and file name
+// Every clip of a lane, loaded or recorded.
+constexpr ULONG FXFORGE_CLIP_HEIGHT = 50;
+constexpr LONG FXFORGE_CLIP_BACKGROUND = 49;
 
 struct FxforgeData {
     char requesterDrawer[FXFORGE_PATH_SIZE];
@@ -53,6 +56,12 @@ struct FxforgeData {
     Object* gauge;
     UWORD playing;
     LONG recordVolume;
+    // The end of the furthest sample fed into the running take, in bytes.
+    ULONG takeEnd;
+    // Where a fed sample of another form is brought to the take's; from the pool,
+    // kept between feeds and grown when a longer one comes.
+    UBYTE* feedBuffer;
+    ULONG feedBufferSize;
 };
 
 // Requests shown to the user, each with the single button "Ok".
@@ -86,6 +95,16 @@ IPTR FxforgePlay(Class* cl, Object* obj, Msg msg);
 IPTR FxforgeStop(Class* cl, Object* obj, Msg msg);
 // Lets go of the play buffers, at disposal.
 void FxforgeReleasePlayBuffers(FxforgeData* data);
+
+// fxforge_record.cpp
+IPTR FxforgeRecord(Class* cl, Object* obj, Msg msg);
+IPTR FxforgeRecordTick(Class* cl, Object* obj, Msg msg);
+IPTR FxforgeRecordFeed(Class* cl, Object* obj, Msg msg);
+// Ends a running take into a clip on the first track that is on (Stop's first
+// step); nothing without a take.
+void FxforgeEndTake(Object* obj, FxforgeData* data);
+// Lets a running take go without a clip (at disposal).
+void FxforgeDropTake(Object* obj, FxforgeData* data);
 
 // fxforge_save.cpp
 void FxforgeBuildSaveWindow(Object* obj, FxforgeData* data);
