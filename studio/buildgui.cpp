@@ -15,7 +15,7 @@ void MakeWindows(Studio& s)
 {
     s.MainWindow = MakeMainWindow(s);
     s.AboutWindow = MakeAboutWindow();
-    s.DrumpadWindow = MakeDrumpadWindow();
+    s.DrumpadWindow = MakeDrumpadWindow(s);
     s.PianoWindow = MakePianoWindow(s);
     s.ExportWindow = MakeExportWindow(s);
     s.MidiInfoWindow = MakeMidiInfoWindow(s);

@@ -189,6 +189,8 @@ void InstallSettingsNotifications(Studio& s)
     DoMethod(s.SettingsSave, MUIM_Notify, MUIA_Pressed, FALSE, s.App, 3, MUIM_CallHook,
              &s.SettingsStore, kStoreForGood);
     CloseOnClick(s.SettingsCancel, s.SettingsWindow);
+    InstallDrumSettingsNotifications(s);
     DoMethod(s.PianoPath, MUIM_Notify, MUIA_String_Contents, MUIV_EveryTime, s.PianoSoundPathString,
              3, MUIM_Set, MUIA_String_Contents, MUIV_TriggerValue);
+    InstallMasterVolumeNotifications(s);
 }

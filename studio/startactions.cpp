@@ -29,11 +29,13 @@ void RunStartActions(Studio& s)
     // The piano loads the path its settings string holds and renders its keys here.
     SetAttrs(s.PianoSampler, MUIA_Pi_PathObject, s.PianoPath, TAG_DONE);
     ShowMidiDevices(s);
-    // The MIDI inputs' targets come here, before the settings load: on each of the five
-    // inputs MUIA_Midi_Drum1..9 = the pads in DrumSlot order (F2, F4, F6, F7, F1, F3,
-    // F5, F8, F9), then MUIA_Midi_Piano = the piano. Until the pads and the piano stand
-    // the inputs have no targets, and what their receivers hear goes nowhere.
+    // The MIDI inputs' targets, before the settings load and before any receiver
+    // starts: each input's drum targets 1 to 9 are the pads in slot order, then the
+    // piano.
     for (Object* input : s.MidiInput) {
+        for (int slot = 0; slot < kDrumSlotCount; ++slot) {
+            SetAttrs(input, MUIA_Midi_Drum1 + slot, s.DrumPad[kDrumSlotPad[slot]], TAG_DONE);
+        }
         SetAttrs(input, MUIA_Midi_Piano, s.PianoSampler, TAG_DONE);
     }
     DoMethod(s.App, MUIM_Application_Load, MUIV_Application_Load_ENV);

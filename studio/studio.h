@@ -14,6 +14,10 @@ constexpr int kTrackCount = 20;
 constexpr int kDrumSlotCount = 9;
 constexpr int kMidiInfoRows = 4;    // product, manufacturer, vendor, class
 constexpr int kDrumVoiceCount = 90; // two banks of five voices for each drum slot
+constexpr int kDrumBankVoices = 45;
+// The pads of drum slots 1 to 9 (the settings' "Drum 1".."Drum 9" and a MIDI input's
+// drum targets), as indices into DrumPad: F2, F4, F6, F7, F1, F3, F5, F8, F9.
+constexpr int kDrumSlotPad[kDrumSlotCount] = {1, 3, 5, 6, 0, 2, 4, 7, 8};
 
 struct Studio {
     APTR AppPool = nullptr;
@@ -36,6 +40,8 @@ struct Studio {
     Object* MainWindow = nullptr;
     Object* AboutWindow = nullptr;
     Object* DrumpadWindow = nullptr;
+    // Drum pad window: DrumPadF1..F9 at 0..8.
+    Object* DrumPad[kDrumSlotCount] = {};
     Object* PianoWindow = nullptr;
     Object* ExportWindow = nullptr;
     Object* MidiInfoWindow = nullptr;
@@ -112,13 +118,15 @@ void RunStartActions(Studio& s);
 // The windows, in their order of creation, and their notifications.
 Object* MakeMainWindow(Studio& s);
 Object* MakeAboutWindow();
-Object* MakeDrumpadWindow();
+Object* MakeDrumpadWindow(Studio& s);
 Object* MakePianoWindow(Studio& s);
 Object* MakeExportWindow(Studio& s);
 Object* MakeMidiInfoWindow(Studio& s);
 Object* MakeSettingsWindow(Studio& s);
 Object* MakeInfoWindow();
 void InstallSettingsNotifications(Studio& s);
+void InstallDrumSettingsNotifications(Studio& s);
+void InstallMasterVolumeNotifications(Studio& s);
 void InstallMainWindowNotifications(Studio& s);
 void InstallPianoWindowNotifications(Studio& s);
 void InstallExportWindowNotifications(Studio& s);

@@ -3,6 +3,7 @@
 #include "exportprocess.h"
 #include "studio.h"
 
+#include <classes/drum/drum.h>
 #include <classes/fxforge/fxforge.h>
 #include <classes/midi/midi.h>
 #include <classes/pi/pi.h>
@@ -13,6 +14,37 @@ namespace {
 void Wire(Object* target, Tag attr, Object* value)
 {
     SetAttrs(target, attr, value, TAG_DONE);
+}
+
+// A pad's ten voices (two banks of five players, the slot's place in each), then its
+// settings path, which makes it load its sound at once.
+void WirePad(Studio& s, int slot)
+{
+    Object* pad = s.DrumPad[kDrumSlotPad[slot]];
+    for (int voice = 0; voice < 5; ++voice) {
+        Wire(pad, DrumVoiceTag(voice), s.DrumVoices[5 * slot + voice]);
+    }
+    for (int voice = 0; voice < 5; ++voice) {
+        Wire(pad, DrumVoiceTag(5 + voice), s.DrumVoices[kDrumBankVoices + 5 * slot + voice]);
+    }
+    Wire(pad, MUIA_Drum_PathObject, s.DrumPath[slot]);
+}
+
+// The pads F2, F4, F6, F7, F8, F9 get their voices and path, all nine the recorder,
+// then F1, F3, F5 their voices and path.
+void WirePads(Studio& s)
+{
+    constexpr int kFirst[] = {0, 1, 2, 3, 7, 8};
+    constexpr int kLast[] = {4, 5, 6};
+    for (int slot : kFirst) {
+        WirePad(s, slot);
+    }
+    for (int slot = 0; slot < kDrumSlotCount; ++slot) {
+        Wire(s.DrumPad[kDrumSlotPad[slot]], MUIA_Drum_Recorder, s.TrackMixer);
+    }
+    for (int slot : kLast) {
+        WirePad(s, slot);
+    }
 }
 
 } // namespace
@@ -37,6 +69,7 @@ void WireEngineObjects(Studio& s)
     for (int i = 0; i < kTrackCount; ++i) {
         Wire(s.TrackMixer, FxforgeTrackPlayerTag(i), s.TrackPlayer[i]);
     }
+    WirePads(s);
     Wire(s.PianoSampler, MUIA_Pi_Recorder, s.TrackMixer);
     Wire(s.TrackMixer, MUIA_Fxforge_PlayLamp, s.PlayLamp);
     Wire(s.TrackMixer, MUIA_Fxforge_RecordLamp, s.RecLamp);

@@ -155,13 +155,17 @@ TEST(StudioWindows, TransportAndTrackTogglesSwitchTheirLamps)
         IPTR play, rec;     // the lamps' states afterwards
         ULONG requests;     // shown so far
     };
+    // With no track on, Play and Rec are each refused with a request and put the
+    // lamps out again.
     const Step steps[] = {
-        {"toolbar/media-playback-start-7.png", 0, 0, 1}, {"toolbar/media-record.png", 0, 1, 1},
-        {"toolbar/media-playback-stop-7.png", 0, 0, 1},  {"toolbar/media-record.png", 0, 1, 1},
-        {"toolbar/media-playback-stop-7.png", 0, 0, 1},
+        {"toolbar/media-playback-start-7.png", 0, 0, 1}, {"toolbar/media-record.png", 0, 0, 2},
+        {"toolbar/media-playback-stop-7.png", 0, 0, 2},  {"toolbar/media-record.png", 0, 0, 3},
+        {"toolbar/media-playback-stop-7.png", 0, 0, 3},
     };
     MuiTestResetAnswers();
-    MuiTestQueueAnswer("request", 0, "");
+    for (int i = 0; i < 3; ++i) {
+        MuiTestQueueAnswer("request", 0, "");
+    }
     ForgetAllSettings();
     RunStudio([&](Script& script) {
         script.InMain([&](Object* app) {
