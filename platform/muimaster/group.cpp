@@ -83,7 +83,27 @@ LONG WeightOf(Object* member, bool horiz)
         return 100;
     }
     const LONG axis = horiz ? area->horizWeight : area->vertWeight;
-    return std::clamp<LONG>(axis >= 0 ? axis : area->weight, 0, 10000);
+    const LONG weight = std::clamp<LONG>(axis >= 0 ? axis : area->weight, 0, 10000);
+    // A group left at the usual weight that holds only members of weight 0 (labels)
+    // takes no room beyond its own either: the column of a track row's channel labels
+    // leaves the width to the lane's spacer, so the lanes of all rows line up.
+    GroupData* group = GroupOf(member);
+    if (group == nullptr || axis >= 0 || area->weight != 100) {
+        return weight;
+    }
+    bool any = false;
+    Object* cursor = reinterpret_cast<Object*>(group->children.mlh_Head);
+    while (Object* child = NextObject(&cursor)) {
+        AreaData* childArea = AreaOf(child);
+        if (childArea == nullptr || !childArea->showMe) {
+            continue;
+        }
+        if (WeightOf(child, horiz) > 0) {
+            return weight;
+        }
+        any = true;
+    }
+    return any ? 0 : weight;
 }
 
 // The largest size a member's widget takes: its own limit, and for a group or a

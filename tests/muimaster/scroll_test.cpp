@@ -187,6 +187,7 @@ TEST_F(TrackArea, ClipsAddedToALaneAreSetUpSideBySideAndTheGroupGrowsWithThem)
     const LONG firstLeft = _mleft(clips[0]);
     std::vector<Object*> others = AddClips(lanes[5], 2);
     EXPECT_EQ(_mleft(others[0]), _mleft(lanes[5]));
+    EXPECT_EQ(_mleft(lanes[5]), _mleft(lanes[2])) << "the lanes of all rows line up";
     EXPECT_EQ(_mleft(clips[0]), firstLeft);
     EXPECT_EQ(Get(tracks, MUIA_Virtgroup_Width), widthWith);
 

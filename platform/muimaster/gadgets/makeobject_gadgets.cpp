@@ -12,7 +12,9 @@ Object* MakeLabel(CONST_STRPTR label, ULONG flags)
     CONST_STRPTR align = (flags & MUIO_Label_Centered) != 0      ? "\033c"
                          : (flags & MUIO_Label_LeftAligned) != 0 ? "\033l"
                                                                  : "\033r";
-    return MUI_NewObject(MUIC_Text, MUIA_Text_PreParse, align, MUIA_Text_Contents, label, TAG_DONE);
+    // A label takes no more room than its text: what is left goes to its gadget.
+    return MUI_NewObject(MUIC_Text, MUIA_Text_PreParse, align, MUIA_Text_Contents, label,
+                         MUIA_Weight, 0, TAG_DONE);
 }
 
 Object* MakeButton(CONST_STRPTR label)
