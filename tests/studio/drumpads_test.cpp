@@ -1,0 +1,260 @@
+// The drum pads in the whole program: the default sounds stand on the nine pads at
+// start-up, function keys and clicks sound them, a take with hits becomes a clip with
+// each hit at its tick, trims and typed paths reach their pads at once.
+#include "fxforge_rig.h"
+#include "player_rig.h"
+#include "studio_env.h"
+#include "studio_objects.h"
+#include "studio_run.h"
+
+#include <chrono>
+#include <classes/drum/drum.h>
+#include <classes/fxforge/fxforge.h>
+#include <gtest/gtest.h>
+#include <memory>
+#include <muimaster/input.h>
+#include <muimaster/muitest.h>
+#include <sndfile.h>
+#include <thread>
+
+namespace studiotest {
+namespace {
+
+constexpr IPTR kQuitItem = static_cast<IPTR>(-1);
+constexpr IPTR kDrumpadItem = 8;
+constexpr ULONG kTick = 17640;
+constexpr int kPads = 9;
+// The F-number of each pad in the window's tree order (row 1, then row 2).
+constexpr int kTreeOrder[kPads] = {1, 2, 3, 4, 5, 8, 6, 7, 9};
+// The default sound of each pad by F-number (F1 .. F9).
+const char* const kDefaults[kPads] = {"Fx 03.wav",     "Akkord 09.wav", "Fx 09.wav",
+                                      "Dose 1.wav",    "Hit 09.wav",    "Elektro 09.wav",
+                                      "Flanged 5.wav", "Kupfer 1.wav",  "Fx 03.wav"};
+// Export identifiers of the settings: slot 5 ("Drum 5") is pad F1, slot 1 pad F2.
+constexpr ULONG kPathSlot5 = 5;
+constexpr ULONG kPathSlot1 = 1;
+constexpr ULONG kStartSlot5 = 11 + 2 * 4;
+
+// The pads by F-number - 1.
+std::vector<Object*> Pads(Object* app)
+{
+    std::vector<Object*> found;
+    Object* window = FindWindow(app, kDrumpadWindowID);
+    for (Object* obj : Tree(reinterpret_cast<Object*>(Attr(window, MUIA_Window_RootObject)))) {
+        if (Attr(obj, MUIA_Version) == 1 && Attr(obj, MUIA_Drum_Rate) != 0) {
+            found.push_back(obj);
+        }
+    }
+    std::vector<Object*> pads(kPads, nullptr);
+    if (found.size() == kPads) {
+        for (int i = 0; i < kPads; ++i) {
+            pads[kTreeOrder[i] - 1] = found[i];
+        }
+    }
+    return pads;
+}
+
+std::vector<UBYTE> SampleOf(Object* pad)
+{
+    const auto* bytes = reinterpret_cast<const UBYTE*>(Attr(pad, MUIA_Drum_Data));
+    const IPTR length = Attr(pad, MUIA_Drum_Length);
+    return bytes != nullptr ? std::vector<UBYTE>(bytes, bytes + length) : std::vector<UBYTE>{};
+}
+
+// A file's 16-bit PCM, big-endian, as a pad holds it.
+std::vector<UBYTE> Decoded(const std::string& path)
+{
+    SF_INFO info{};
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    if (file == nullptr) {
+        return {};
+    }
+    std::vector<short> samples(std::size_t(info.frames) * info.channels);
+    sf_read_short(file, samples.data(), sf_count_t(samples.size()));
+    sf_close(file);
+    std::vector<UBYTE> pcm;
+    for (short s : samples) {
+        pcm.push_back(UBYTE(UWORD(s) >> 8));
+        pcm.push_back(UBYTE(UWORD(s) & 0xFF));
+    }
+    return pcm;
+}
+
+WORD At(const std::vector<UBYTE>& pcm, std::size_t byte)
+{
+    return WORD((pcm[byte] << 8) | pcm[byte + 1]);
+}
+
+// Whether the capture holds the first `frames` frames of `pcm` somewhere.
+bool Heard(const Capture& capture, const std::vector<UBYTE>& pcm, std::size_t frames)
+{
+    const auto& got = capture.Samples();
+    const double gain = 100 * 655.0 / 65536.0;
+    std::size_t first = 0;
+    while (first < frames && At(pcm, first * 4) == 0) {
+        ++first; // a silent lead-in tells nothing
+    }
+    for (std::size_t at = 0; at + frames < capture.Frames(); ++at) {
+        bool same = true;
+        for (std::size_t f = first; f < frames && same; f += 7) {
+            for (int c = 0; c < 2 && same; ++c) {
+                same = std::abs(got[2 * (at + f) + c] - At(pcm, f * 4 + c * 2) * gain) <= 3.0;
+            }
+        }
+        if (same) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Where a piece of `pcm` starts in `take`, or -1.
+long Find(const std::vector<UBYTE>& take, const std::vector<UBYTE>& pcm)
+{
+    for (std::size_t at = 0; at + pcm.size() <= take.size(); at += 4) {
+        if (std::equal(pcm.begin(), pcm.end(), take.begin() + at)) {
+            return long(at);
+        }
+    }
+    return -1;
+}
+
+void WritePcm(const std::string& path, const std::vector<UBYTE>& pcm)
+{
+    std::vector<short> samples(pcm.size() / 2);
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        samples[i] = short((pcm[2 * i] << 8) | pcm[2 * i + 1]);
+    }
+    SF_INFO info{};
+    info.samplerate = 44100;
+    info.channels = 2;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    sf_writef_short(file, samples.data(), sf_count_t(samples.size() / 2));
+    sf_close(file);
+}
+
+Object* Mixer(Object* app)
+{
+    Object* main = FindWindow(app, kMainWindowID);
+    for (Object* obj : Members(reinterpret_cast<Object*>(Attr(main, MUIA_Window_RootObject)))) {
+        if (Attr(obj, MUIA_Fxforge_TrackLanes) != 0) {
+            return obj;
+        }
+    }
+    return nullptr;
+}
+
+void Pause(int ms)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+TEST(StudioDrumpads, DefaultsKeysClicksTakesTrimsAndTypedPaths)
+{
+    ForgetAllSettings();
+    fxtest::Folder folder;
+    const auto a = fxtest::PatternPcm(13230, 2, 5); // 0.3 s
+    const auto b = fxtest::PatternPcm(4410, 2, 6);  // 0.1 s
+    WritePcm((folder / "a.wav").string(), a);
+    WritePcm((folder / "b.wav").string(), b);
+    std::unique_ptr<Capture> capture;
+    RunStudio([&](Script& script) {
+        script.InMain([&](Object* app) {
+            const auto pads = Pads(app);
+            ASSERT_NE(pads[0], nullptr) << "nine pads with their sounds";
+            for (int f = 0; f < kPads; ++f) {
+                EXPECT_EQ(SampleOf(pads[f]),
+                          Decoded((Drawer() / "Sounds/Default" / kDefaults[f]).string()))
+                    << "F" << f + 1;
+            }
+            EXPECT_TRUE(MuiTestChooseMenu(FindWindow(app, kMainWindowID), kDrumpadItem));
+        });
+        ASSERT_TRUE(
+            script.WaitFor([](Object* app) { return IsOpen(FindWindow(app, kDrumpadWindowID)); }));
+        // F1 .. F9, one after the other, then a click on F3. F3 is photographed pressed.
+        script.InMain([&](Object*) { capture = std::make_unique<Capture>(); });
+        for (int f = 0; f < kPads; ++f) {
+            script.InMain([&, f](Object* app) {
+                Object* window = FindWindow(app, kDrumpadWindowID);
+                EXPECT_TRUE(MuiTestRawKey(window, UWORD(0x50 + f), IEQUALIFIER_RELATIVEMOUSE));
+                MuiTestProcess(app);
+                if (f == 2) {
+                    EXPECT_TRUE(
+                        MuiTestSaveWindowPng(window, (OutputFolder() / "drumpads.png").c_str()));
+                }
+                EXPECT_TRUE(MuiTestRawKey(window, UWORD(0xD0 + f), IEQUALIFIER_RELATIVEMOUSE));
+                MuiTestProcess(app);
+            });
+            // Each sound ends before the next starts, so each is heard on its own.
+            int ms = 0;
+            script.InMain([&, f](Object* app) {
+                ms = int(Attr(Pads(app)[f], MUIA_Drum_Length) / 4 * 1000 / 44100) + 150;
+            });
+            Pause(ms);
+        }
+        script.InMain([&](Object* app) {
+            Object* window = FindWindow(app, kDrumpadWindowID);
+            Object* f3 = Pads(app)[2];
+            MuiTestMouseButton(window, _mleft(f3) + 150, _mtop(f3) + 150, SELECTDOWN);
+            MuiTestMouseButton(window, _mleft(f3) + 150, _mtop(f3) + 150, SELECTUP);
+            MuiTestProcess(app);
+        });
+        Pause(2500);
+        script.InMain([&](Object* app) {
+            ASSERT_TRUE(capture->Finish());
+            const auto pads = Pads(app);
+            for (int f = 0; f < kPads; ++f) {
+                EXPECT_TRUE(Heard(*capture, SampleOf(pads[f]), 2000)) << "F" << f + 1;
+            }
+            capture.reset();
+        });
+
+        // A path typed in the settings reaches its pad at once; so does a trim.
+        script.InMain([&](Object* app) {
+            Object* settings = FindWindow(app, kSettingsWindowID);
+            SetAttrs(FindExported(settings, kPathSlot5), MUIA_String_Contents,
+                     (folder / "a.wav").c_str(), TAG_DONE);
+            SetAttrs(FindExported(settings, kPathSlot1), MUIA_String_Contents,
+                     (folder / "b.wav").c_str(), TAG_DONE);
+            const auto pads = Pads(app);
+            EXPECT_EQ(SampleOf(pads[0]), a);
+            EXPECT_EQ(SampleOf(pads[1]), b);
+            SetAttrs(FindExported(settings, kStartSlot5), MUIA_Numeric_Value, 1, TAG_DONE);
+            auto trimmed = std::vector<UBYTE>(a.begin() + 4410 * 4, a.end());
+            trimmed.resize(a.size(), 0);
+            EXPECT_EQ(SampleOf(pads[0]), trimmed);
+            SetAttrs(Mixer(app), MUIA_Fxforge_TrackSelected0 + 3, 1, TAG_DONE);
+            DoMethod(Mixer(app), MUIM_Fxforge_Record);
+        });
+        Pause(150); // the first tick
+        // F1 (trimmed a) through MIDI's method, then F2 (b) by its key some ticks later.
+        script.InMain([&](Object* app) { DoMethod(Pads(app)[0], MUIM_Drum_Trigger, 127); });
+        Pause(450);
+        script.InMain([&](Object* app) {
+            Object* window = FindWindow(app, kDrumpadWindowID);
+            MuiTestRawKey(window, 0x51, IEQUALIFIER_RELATIVEMOUSE);
+            MuiTestProcess(app);
+            DoMethod(Mixer(app), MUIM_Fxforge_Stop);
+            const auto clips = fxtest::Clips(
+                reinterpret_cast<Object**>(Attr(Mixer(app), MUIA_Fxforge_TrackLanes))[3]);
+            ASSERT_EQ(clips.size(), 1U);
+            const auto take = fxtest::ClipData(clips[0]);
+            const auto pads = Pads(app);
+            const std::vector<UBYTE> aHead(a.begin() + 4410 * 4, a.begin() + 4410 * 8);
+            const long atA = Find(take, aHead);
+            const long atB = Find(take, b);
+            ASSERT_GE(atA, 0) << "the trimmed sample is in the take";
+            ASSERT_GE(atB, 0);
+            EXPECT_EQ(atA % kTick, 0) << "each hit at its tick";
+            EXPECT_EQ(atB % kTick, 0);
+            EXPECT_GE(atA, long(kTick));
+            EXPECT_GE(atB - atA, long(3 * kTick));
+            EXPECT_EQ(take.size(), atB + b.size()) << "the last hit is in the clip whole";
+            MuiTestChooseMenu(FindWindow(app, kMainWindowID), kQuitItem);
+        });
+    });
+}
+
+} // namespace
+} // namespace studiotest
