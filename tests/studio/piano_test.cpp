@@ -9,7 +9,9 @@
 #include "studio_objects.h"
 #include "studio_run.h"
 
+#include <algorithm>
 #include <chrono>
+#include <classes/fxforge/fxforge.h>
 #include <classes/pi/pi.h>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -83,6 +85,28 @@ void WriteStereo(const std::string& path, double frequency, ULONG frames)
     ASSERT_NE(file, nullptr);
     sf_write_short(file, host.data(), static_cast<sf_count_t>(host.size()));
     sf_close(file);
+}
+
+// The first track's lane of the track mixer, that track switched on.
+Object* FirstTrackOn(Object* app)
+{
+    Object* main = FindWindow(app, kMainWindowID);
+    for (Object* obj : Members(reinterpret_cast<Object*>(Attr(main, MUIA_Window_RootObject)))) {
+        if (Attr(obj, MUIA_Fxforge_TrackLanes) != 0) {
+            Object* lane = reinterpret_cast<Object**>(Attr(obj, MUIA_Fxforge_TrackLanes))[0];
+            Object* controls = Members(_parent(_parent(lane)))[0];
+            SetAttrs(Members(controls)[0], MUIA_Selected, TRUE, TAG_DONE);
+            return lane;
+        }
+    }
+    return nullptr;
+}
+
+void Transport(Object* app, const char* picture)
+{
+    Object* main = FindWindow(app, kMainWindowID);
+    EXPECT_TRUE(MuiTestClick(_parent(FindPicture(main, picture)))) << picture;
+    MuiTestProcess(app);
 }
 
 TEST(StudioPiano, RendersAtStartPlaysKeysAndRendersANewSound)
@@ -166,6 +190,28 @@ TEST(StudioPiano, RendersAtStartPlaysKeysAndRendersANewSound)
             EXPECT_TRUE(script.WaitFor([&](Object*) {
                 return std::chrono::steady_clock::now() - played > std::chrono::milliseconds(2500);
             }));
+            // A key played while a take runs lands in it: the take becomes a clip on
+            // the first track that is on, and it is not silent.
+            Object* lane = nullptr;
+            script.InMain([&](Object* app) {
+                lane = FirstTrackOn(app);
+                ASSERT_NE(lane, nullptr);
+                Transport(app, "toolbar/media-record.png");
+                DoMethod(Keyboard(PianoGroup(FindWindow(app, kPianoWindowID))), MUIM_Piano_Key, 72,
+                         1);
+            });
+            const auto recording = std::chrono::steady_clock::now();
+            EXPECT_TRUE(script.WaitFor([&](Object*) {
+                return std::chrono::steady_clock::now() - recording >
+                       std::chrono::milliseconds(500);
+            }));
+            script.InMain([&](Object* app) {
+                Transport(app, "toolbar/media-playback-stop-7.png");
+                const std::vector<UBYTE> take = fxtest::Joined(lane);
+                EXPECT_FALSE(take.empty()) << "no take";
+                EXPECT_TRUE(std::any_of(take.begin(), take.end(), [](UBYTE b) { return b != 0; }))
+                    << "the key is not in the take";
+            });
             script.InMain([&](Object* app) {
                 ASSERT_TRUE(capture->Finish());
                 EXPECT_FALSE(capture->Runs().empty()) << "the keys were not heard";
