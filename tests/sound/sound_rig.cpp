@@ -152,7 +152,17 @@ void CloseStage(Stage& stage)
 
 bool SaveAndRead(Object* window, const std::string& name, Picture& picture)
 {
-    const std::string path = std::string(TEST_OUTPUT) + "/" + name;
+    // CTest runs every test in a process of its own and several at once: a picture
+    // named only for what it shows would be written by one test while another reads
+    // it back, so each test's pictures carry its name.
+    std::string prefix;
+    if (const auto* test = ::testing::UnitTest::GetInstance()->current_test_info()) {
+        prefix = std::string(test->test_suite_name()) + "." + test->name() + ".";
+        for (char& c : prefix) {
+            c = c == '/' ? '_' : c; // a parameterised test's name holds slashes
+        }
+    }
+    const std::string path = std::string(TEST_OUTPUT) + "/" + prefix + name;
     if (!MuiTestSaveWindowPng(window, path.c_str())) {
         return false;
     }

@@ -57,7 +57,8 @@ Stage OpenStage(const std::vector<UBYTE>& pcm, int lanes, int clipsPerLane, ULON
                 ULONG channels = 2);
 void CloseStage(Stage& stage);
 
-// A saved picture of a window, read back.
+// A saved picture of a window, read back; the file is named for the running test
+// and `name`, so tests run side by side never share one.
 struct Picture {
     int width = 0;
     int height = 0;
