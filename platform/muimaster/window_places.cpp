@@ -23,15 +23,8 @@ constexpr int kMaxPlaces = 256;
 constexpr int kMaxExtent = 20000;
 
 struct Places {
-    bool loaded = false;
     std::map<ULONG, QRect> byId;
 };
-
-std::map<std::string, Places>& AllPlaces()
-{
-    static std::map<std::string, Places> places;
-    return places;
-}
 
 bool PlacesPath(const std::string& base, std::string* path)
 {
@@ -46,7 +39,6 @@ bool PlacesPath(const std::string& base, std::string* path)
 
 void Load(const std::string& base, Places* places)
 {
-    places->loaded = true;
     std::string path;
     bool exists = false;
     FILE* file = PlacesPath(base, &path) ? OpenPlainFile(path, &exists) : nullptr;
@@ -93,12 +85,13 @@ void Save(const std::string& base, const Places& places)
     }
 }
 
-Places& PlacesOf(const std::string& base)
+// Read anew each time: the file is what is kept, and a place remembered in memory
+// would outlive the file being emptied or removed (a reset of ENV:, a second
+// application of the same base writing its own).
+Places PlacesOf(const std::string& base)
 {
-    Places& places = AllPlaces()[base];
-    if (!places.loaded) {
-        Load(base, &places);
-    }
+    Places places;
+    Load(base, &places);
     return places;
 }
 
@@ -184,7 +177,7 @@ bool FindWindowPlace(Object* window, ULONG id, QRect* place)
     if (id == 0) {
         return false;
     }
-    Places& places = PlacesOf(BaseOf(window));
+    const Places places = PlacesOf(BaseOf(window));
     auto found = places.byId.find(id);
     if (found == places.byId.end()) {
         return false;
@@ -199,7 +192,7 @@ void KeepWindowPlace(Object* window, ULONG id, const QRect& place)
         return;
     }
     const std::string base = BaseOf(window);
-    Places& places = PlacesOf(base);
+    Places places = PlacesOf(base);
     places.byId[id] = place;
     Save(base, places);
 }

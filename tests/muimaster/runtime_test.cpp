@@ -251,6 +251,33 @@ TEST(WindowPlaces, AKeptPlaceIsFittedToTheScreen)
     MuiTestSetScreenSize(0, 0);
 }
 
+// The file is what is kept: once it is gone (ENV: emptied), a window opens as on a
+// first start, even in the process that kept the place.
+TEST(WindowPlaces, APlaceWhoseFileIsGoneIsForgotten)
+{
+    PrivateSettingsFolders folders;
+    const std::string path = folders.EnvFile("Muiforget.windows");
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path) << "00000001 30 40 210 120\n";
+    Object* app = MUI_NewObject(MUIC_Application, MUIA_Application_Base, "Muiforget", TAG_DONE);
+    ASSERT_NE(app, nullptr);
+    auto openWidth = [app]() {
+        Object* window = MUI_NewObject(MUIC_Window, MUIA_Window_ID, 1, MUIA_Window_RootObject,
+                                       MUI_NewObject(MUIC_Rectangle, TAG_DONE), TAG_DONE);
+        DoMethod(app, OM_ADDMEMBER, window);
+        SetAttrs(window, MUIA_Window_Open, TRUE, TAG_DONE);
+        IPTR width = 0;
+        GetAttr(MUIA_Window_Width, window, &width);
+        SetAttrs(window, MUIA_Window_Open, FALSE, TAG_DONE);
+        return width;
+    };
+    EXPECT_EQ(openWidth(), 210U) << "the kept place";
+    ASSERT_TRUE(std::filesystem::exists(path)) << "kept again on closing";
+    std::filesystem::remove(path);
+    EXPECT_NE(openWidth(), 210U) << "a place remembered past its file";
+    MUI_DisposeObject(app);
+}
+
 TEST_F(Runtime, ASleepingApplicationTakesNoInput)
 {
     DoMethod(button, MUIM_Notify, MUIA_Pressed, FALSE, recorder, 1, MUIM_Recorder_Call);
