@@ -7,6 +7,7 @@
 #include <new>
 #include <reggae/fileoutput.h>
 #include <sndfile.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility/utility.h>
 #include <vector>
@@ -40,6 +41,14 @@ int CreateBeside(const std::string& path, std::string& made)
         }
     }
     return -1;
+}
+
+// Something stands at `path` that is not a plain file (a drawer, a device, a pipe, a
+// link): the output never writes over it.
+bool NotAPlainFile(const char* path)
+{
+    struct stat st {};
+    return lstat(path, &st) == 0 && !S_ISREG(st.st_mode);
 }
 
 } // namespace
@@ -77,6 +86,9 @@ bool FileOutput::Write()
     if (info.format == 0 || channels == 0 || !sf_format_check(&info)) {
         return false;
     }
+    if (NotAPlainFile(path_.c_str())) {
+        return false;
+    }
     std::string temporary;
     const int fd = CreateBeside(path_, temporary);
     if (fd < 0) {
@@ -112,7 +124,9 @@ bool FileOutput::Write()
         ok = false;
     }
     ok = sf_close(file) == 0 && ok;
-    if (!ok || std::rename(temporary.c_str(), path_.c_str()) != 0) {
+    // Rename replaces only a plain file: a drawer or a device put at the place while
+    // the sound was written stays as it is, also for a writer running as root.
+    if (!ok || !Rename(temporary.c_str(), path_.c_str())) {
         unlink(temporary.c_str());
         return false;
     }
@@ -131,12 +145,12 @@ MediaNode* MakeFileOutput(TagItem* tags, LONG* error)
         *error = RGERR_CANNOT_WRITE;
         return nullptr;
     }
-    // The folder is looked at now, so that the caller hears of a place it cannot
-    // write to when it makes the output.
+    // The folder and the place are looked at now, so that the caller hears of a
+    // place it cannot write to when it makes the output.
     std::string folder(linuxPath);
     const std::size_t slash = folder.rfind('/');
     folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : folder.substr(0, slash));
-    if (access(folder.c_str(), W_OK | X_OK) != 0) {
+    if (access(folder.c_str(), W_OK | X_OK) != 0 || NotAPlainFile(linuxPath)) {
         *error = RGERR_CANNOT_WRITE;
         return nullptr;
     }

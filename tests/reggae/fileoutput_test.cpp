@@ -4,6 +4,8 @@
 
 #include <dos/dos.h>
 #include <fstream>
+#include <functional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -16,9 +18,10 @@ struct Written {
 };
 
 // memory.stream > rawaudio.filter > encoder (guide) > file.output, started and
-// awaited; every object is disposed again.
+// awaited; every object is disposed again. `beforeStart` runs once the chain is made.
 Written WriteThroughChain(const std::vector<UBYTE>& pcm, ULONG channels, ULONG rate, ULONG bits,
-                          CONST_STRPTR guide, CONST_STRPTR path)
+                          CONST_STRPTR guide, CONST_STRPTR path,
+                          const std::function<void()>& beforeStart = {})
 {
     Written result;
     const UQUAD length = pcm.size();
@@ -31,6 +34,9 @@ Written WriteThroughChain(const std::vector<UBYTE>& pcm, ULONG channels, ULONG r
     Object* encoder = ReggaeEncoderFromGuide(guide, filter, 1, nullptr);
     Object* output = NewObject(nullptr, "file.output", RGA_OutputOption, 0, RGA_StreamPath, path);
     if (ReggaeConnect(encoder, 1, output, 0, nullptr)) {
+        if (beforeStart) {
+            beforeStart();
+        }
         DoMethod(output, RGM_SignalAtEnd, FindTask(nullptr), SIGBREAKB_CTRL_D);
         result.started = DoMethod(output, RGM_Start) != 0;
         result.signalled = WaitSignals(SIGBREAKF_CTRL_C | SIGBREAKF_CTRL_D) == SIGBREAKF_CTRL_D;
@@ -133,6 +139,53 @@ TEST(FileOutput, AStartWithoutAnEncoderWritesNothingAndStillSignals)
                             std::filesystem::directory_iterator()),
               1)
         << "nothing is left beside it";
+}
+
+// A drawer or a device at the place is never written over, even by a writer that
+// may (root): the output refuses it when made, and when one is put there after the
+// output was made, the start fails and leaves it and nothing else behind.
+TEST(FileOutput, NeverReplacesWhatIsNotAPlainFile)
+{
+    struct Case {
+        const char* name;
+        bool (*make)(const std::string& path);
+    };
+    const Case cases[] = {
+        {"a drawer",
+         [](const std::string& path) {
+             return std::filesystem::create_directory(path) &&
+                    static_cast<bool>(std::ofstream(path + "/inside") << "kept");
+         }},
+        {"a pipe", [](const std::string& path) { return mkfifo(path.c_str(), 0600) == 0; }},
+    };
+    const auto samples = Sine(440.0, 44100, 2, 100);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        const std::string path = folder / "mix.wav";
+        ASSERT_TRUE(c.make(path));
+        LONG error = 0;
+        Object* refused =
+            NewObject(nullptr, "file.output", RGA_StreamPath, path.c_str(), RGA_ErrorSlot, &error);
+        EXPECT_EQ(refused, nullptr);
+        DisposeObject(refused);
+        EXPECT_EQ(error, RGERR_CANNOT_WRITE) << ReggaeErrorText(error);
+
+        const std::string later = folder / "later.wav";
+        bool made = false;
+        const Written w = WriteThroughChain(BigEndian(samples), 2, 44100, 16, "WAVE BITS=16",
+                                            later.c_str(), [&] { made = c.make(later); });
+        ASSERT_TRUE(made);
+        EXPECT_FALSE(w.started);
+        EXPECT_TRUE(w.signalled) << "the end is told also when nothing was written";
+        struct stat st {};
+        ASSERT_EQ(lstat(later.c_str(), &st), 0);
+        EXPECT_FALSE(S_ISREG(st.st_mode)) << "still what it was";
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()),
+                                std::filesystem::directory_iterator()),
+                  2)
+            << "nothing is left beside them";
+    }
 }
 
 } // namespace
