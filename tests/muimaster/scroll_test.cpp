@@ -3,6 +3,8 @@
 // with its lanes, its scroll position, a clip longer than 16 bits, and balances.
 #include "recorder.h"
 
+#include <QApplication>
+#include <QScrollBar>
 #include <cairo.h>
 #include <cstring>
 #include <cybergraphics/cybergraphics.h>
@@ -230,6 +232,20 @@ TEST_F(TrackArea, TheScrollPositionIsTheVirtgroupsAndStaysInsideIt)
     SetAttrs(tracks, MUIA_Virtgroup_Left, -5, TAG_DONE);
     EXPECT_EQ(Get(tracks, MUIA_Virtgroup_Left), 0);
     EXPECT_EQ(_mleft(clips[0]), leftBefore);
+
+    // The user's scroll bar moves the Virtgroup's place too.
+    QScrollBar* bar = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        for (QScrollBar* candidate : top->findChildren<QScrollBar*>()) {
+            if (candidate->orientation() == Qt::Horizontal && candidate->isVisible()) {
+                bar = candidate;
+            }
+        }
+    }
+    ASSERT_NE(bar, nullptr);
+    bar->setValue(300);
+    EXPECT_EQ(Get(tracks, MUIA_Virtgroup_Left), 300);
+    EXPECT_EQ(_mleft(clips[0]), leftBefore - 300);
 }
 
 // Drags a balance by `delta` pixels down, as the user does.
