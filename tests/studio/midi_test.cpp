@@ -135,5 +135,32 @@ TEST(StudioMidi, AnInputInPianoModePlaysThePianosKeys)
     DebugCaptureStop();
 }
 
+TEST(StudioMidi, AnInputInDrumModeHitsThePadOfTheNote)
+{
+    ForgetAllSettings();
+    usbfixture::Tree tree;
+    tree.Add(MidiDevice("1-2", "Pad Controller", 1));
+    std::unique_ptr<Capture> capture;
+    DebugCaptureStart();
+    RunStudio([&](Script& script) {
+        ASSERT_TRUE(
+            script.WaitFor([](Object*) { return DebugShows("Data Hander: Pad Controller.in\n"); }));
+        script.InMain([&](Object*) { capture = std::make_unique<Capture>(); });
+        // The bass drum at velocity 100 on channel 10, then its note-off.
+        PutNote("Pad Controller.in", 0x99246400);
+        PutNote("Pad Controller.in", 0x89244000);
+        const auto played = std::chrono::steady_clock::now();
+        EXPECT_TRUE(script.WaitFor([&](Object*) {
+            return std::chrono::steady_clock::now() - played > std::chrono::milliseconds(2500);
+        }));
+        script.InMain([&](Object* app) {
+            ASSERT_TRUE(capture->Finish());
+            EXPECT_FALSE(capture->Runs().empty()) << "the pad was not heard";
+            MuiTestChooseMenu(FindWindow(app, kMainWindowID), kQuitItem);
+        });
+    });
+    DebugCaptureStop();
+}
+
 } // namespace
 } // namespace studiotest
