@@ -51,6 +51,22 @@ bool DebugShows(const std::string& text)
     return DebugCaptureTake().find(text) != std::string::npos;
 }
 
+// Lets what was just played sound to its end (no sample is longer than two seconds),
+// so that no voice opens the device again after the capture is closed; then reads
+// the capture and quits.
+void HearAndQuit(Script& script, Capture& capture, const char* what)
+{
+    const auto played = std::chrono::steady_clock::now();
+    EXPECT_TRUE(script.WaitFor([&](Object*) {
+        return std::chrono::steady_clock::now() - played > std::chrono::milliseconds(2500);
+    }));
+    script.InMain([&](Object* app) {
+        ASSERT_TRUE(capture.Finish());
+        EXPECT_FALSE(capture.Runs().empty()) << what << " was not heard";
+        MuiTestChooseMenu(FindWindow(app, kMainWindowID), kQuitItem);
+    });
+}
+
 TEST(StudioMidi, TwoDevicesAreShownHeardAndTakeTheirModesFromTheSettings)
 {
     ForgetAllSettings();
@@ -121,16 +137,7 @@ TEST(StudioMidi, AnInputInPianoModePlaysThePianosKeys)
         PutNote("Keyboard 49.in", 0x90396400);
         PutNote("Keyboard 49.in", 0x80394000);
         EXPECT_TRUE(script.WaitFor([](Object*) { return DebugShows("PI MIDI 36\n"); }));
-        // The key sounds to its end before the capture is closed.
-        const auto played = std::chrono::steady_clock::now();
-        EXPECT_TRUE(script.WaitFor([&](Object*) {
-            return std::chrono::steady_clock::now() - played > std::chrono::milliseconds(2000);
-        }));
-        script.InMain([&](Object* app) {
-            ASSERT_TRUE(capture->Finish());
-            EXPECT_FALSE(capture->Runs().empty()) << "the key was not heard";
-            MuiTestChooseMenu(FindWindow(app, kMainWindowID), kQuitItem);
-        });
+        HearAndQuit(script, *capture, "the key");
     });
     DebugCaptureStop();
 }
@@ -149,15 +156,7 @@ TEST(StudioMidi, AnInputInDrumModeHitsThePadOfTheNote)
         // The bass drum at velocity 100 on channel 10, then its note-off.
         PutNote("Pad Controller.in", 0x99246400);
         PutNote("Pad Controller.in", 0x89244000);
-        const auto played = std::chrono::steady_clock::now();
-        EXPECT_TRUE(script.WaitFor([&](Object*) {
-            return std::chrono::steady_clock::now() - played > std::chrono::milliseconds(2500);
-        }));
-        script.InMain([&](Object* app) {
-            ASSERT_TRUE(capture->Finish());
-            EXPECT_FALSE(capture->Runs().empty()) << "the pad was not heard";
-            MuiTestChooseMenu(FindWindow(app, kMainWindowID), kQuitItem);
-        });
+        HearAndQuit(script, *capture, "the pad");
     });
     DebugCaptureStop();
 }
