@@ -213,11 +213,11 @@ TEST_F(PianoSampler, LongSoundsAndLongPathsLoad)
         std::filesystem::create_directory(drawer);
     }
     const std::string path = drawer + "/three-minutes.wav";
-    WriteWav(path, 2, 8000, 3 * 60 * 8000);
+    WriteWav(path, 2, 4000, 3 * 60 * 4000);
     Load(path);
     const Feed key = FedBy(36);
     ASSERT_NE(key.data, nullptr);
-    EXPECT_NEAR(double(key.length), 3.0 * 60 * 8000 * 4, 3.0 * 60 * 8000 * 4 * 0.01);
+    EXPECT_NEAR(double(key.length), 3.0 * 60 * 4000 * 4, 3.0 * 60 * 4000 * 4 * 0.01);
 }
 
 } // namespace
