@@ -7,7 +7,7 @@
 #include <emmintrin.h>
 #endif
 #include <classes/fxforge/fxforge.h>
-#include <classes/sound/sound.h>
+#include <common/laneclips.h>
 #include <common/pcmconvert.h>
 #include <common/soundloader.h>
 #include <cstdarg>
@@ -27,7 +27,7 @@ constexpr CONST_STRPTR kEncodeInfo = "Encode data...";
 constexpr CONST_STRPTR kMp3Extension = ".mp3";
 constexpr CONST_STRPTR kOggExtension = ".ogg";
 
-constexpr ULONG kBits = 16;
+constexpr ULONG kBits = LANECLIP_BITS;
 constexpr ULONG kSampleBytes = kBits / 8;
 // A mix with no clip at all still needs a form for its writer.
 constexpr PcmForm kEmptyMixForm = {44100, 2};
@@ -45,61 +45,10 @@ struct Arrangement {
     LONG* volumes = nullptr;
 };
 
-struct ClipInfo {
-    const UBYTE* data = nullptr;
-    ULONG length = 0;
-    PcmForm form = {};
-    ULONG bits = 0;
-};
-
-ClipInfo ReadClip(Object* clip)
-{
-    IPTR data = 0, length = 0, rate = 0, channels = 0, bits = 0;
-    GetAttr(MUIA_Sound_Data, clip, &data);
-    GetAttr(MUIA_Sound_Length, clip, &length);
-    GetAttr(MUIA_Sound_Rate, clip, &rate);
-    GetAttr(MUIA_Sound_Channels, clip, &channels);
-    GetAttr(MUIA_Sound_Bits, clip, &bits);
-    return {reinterpret_cast<const UBYTE*>(data),
-            static_cast<ULONG>(length),
-            {static_cast<ULONG>(rate), static_cast<ULONG>(channels)},
-            static_cast<ULONG>(bits)};
-}
-
-// A clip of another sample width or without a form says nothing that can be mixed.
-template <typename Each> void ForEachClip(Object* lane, Each each)
-{
-    MinList* list = nullptr;
-    if (lane == nullptr || !GetAttr(MUIA_Group_ChildList, lane, reinterpret_cast<IPTR*>(&list)) ||
-        list == nullptr) {
-        return;
-    }
-    Object* cursor = reinterpret_cast<Object*>(list->mlh_Head);
-    while (Object* clip = NextObject(&cursor)) {
-        const ClipInfo info = ReadClip(clip);
-        if (info.data != nullptr && info.bits == kBits && info.form.rate != 0 &&
-            info.form.channels != 0) {
-            each(info);
-        }
-    }
-}
-
-UQUAD FrameBytes(const PcmForm& form)
-{
-    return UQUAD{form.channels} * kSampleBytes;
-}
-
-// Only whole frames of a clip count: a stray byte at its end would shift every
-// clip after it by a channel.
-UQUAD FramesOf(const ClipInfo& clip)
-{
-    return clip.length / FrameBytes(clip.form);
-}
-
 // The last clip of the last track that is on sets the form of the whole mix.
 void ReadLaneFormat(Object* lane, PcmForm* form, bool* found)
 {
-    ForEachClip(lane, [&](const ClipInfo& clip) {
+    ForEachLaneClip(lane, [&](const LaneClip& clip) {
         *form = clip.form;
         *found = true;
     });
@@ -109,11 +58,11 @@ void ReadLaneFormat(Object* lane, PcmForm* form, bool* found)
 UQUAD LaneDataSize(Object* lane, const PcmForm& form)
 {
     UQUAD frames = 0;
-    ForEachClip(lane, [&](const ClipInfo& clip) {
+    ForEachLaneClip(lane, [&](const LaneClip& clip) {
         KPrintF("Size: %ld\n", static_cast<long>(clip.length));
-        frames += PcmConvertedFrames(FramesOf(clip), clip.form, form);
+        frames += PcmConvertedFrames(LaneClipFrames(clip), clip.form, form);
     });
-    return frames * FrameBytes(form);
+    return frames * LaneFrameBytes(form);
 }
 
 // A piece of one track in the mix: a clip where it lies, or its converted copy.
@@ -137,7 +86,7 @@ struct SegmentList {
 ULONG CountClips(Object* lane)
 {
     ULONG count = 0;
-    ForEachClip(lane, [&](const ClipInfo&) { ++count; });
+    ForEachLaneClip(lane, [&](const LaneClip&) { ++count; });
     return count;
 }
 
@@ -146,9 +95,9 @@ ExportOutcome AddLane(ExportprocessData* data, Object* lane, const PcmForm& form
 {
     UQUAD offset = 0;
     ExportOutcome outcome = EXPORT_WRITTEN;
-    ForEachClip(lane, [&](const ClipInfo& clip) {
-        const UQUAD frames = FramesOf(clip);
-        const UQUAD bytes = PcmConvertedFrames(frames, clip.form, form) * FrameBytes(form);
+    ForEachLaneClip(lane, [&](const LaneClip& clip) {
+        const UQUAD frames = LaneClipFrames(clip);
+        const UQUAD bytes = PcmConvertedFrames(frames, clip.form, form) * LaneFrameBytes(form);
         if (outcome != EXPORT_WRITTEN || bytes == 0 || offset + bytes > data->mixBytes ||
             list->count == list->size) {
             return;

@@ -2,13 +2,14 @@
 #include "fxforge_private.h"
 
 #include <classes/sound/sound.h>
+#include <common/laneclips.h>
 
 namespace {
 
 bool InLane(Object* lane, Object* clip)
 {
     bool found = false;
-    FxforgeForEachClip(lane, [&](Object* member) { found = found || member == clip; });
+    ForEachLaneMember(lane, [&](Object* member) { found = found || member == clip; });
     return found;
 }
 
@@ -35,8 +36,8 @@ Hook removeHook = {{}, RemoveNow, nullptr, nullptr};
 
 void FxforgeSetLaneVolume(Object* lane, LONG volume)
 {
-    FxforgeForEachClip(lane,
-                       [&](Object* clip) { SetAttrs(clip, MUIA_Sound_Volume, volume, TAG_DONE); });
+    ForEachLaneMember(lane,
+                      [&](Object* clip) { SetAttrs(clip, MUIA_Sound_Volume, volume, TAG_DONE); });
 }
 
 IPTR FxforgeRemoveClip(Class* cl, Object* obj, Msg msg)

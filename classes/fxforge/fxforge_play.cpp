@@ -5,7 +5,7 @@
 
 #include <algorithm>
 #include <classes/player/player.h>
-#include <classes/sound/sound.h>
+#include <common/laneclips.h>
 #include <common/pcmconvert.h>
 #include <common/soundloader.h>
 #include <cstring>
@@ -15,15 +15,7 @@ namespace {
 
 // A joined track is held to what a loaded sound may be: its length is 32-bit.
 constexpr UQUAD kMaxLength = SOUNDLOAD_MAX_BYTES;
-constexpr ULONG kBits = 16; // every clip holds 16-bit samples
-constexpr ULONG kSampleBytes = kBits / 8;
-
-struct ClipInfo {
-    const UBYTE* data = nullptr;
-    ULONG length = 0;
-    PcmForm form = {};
-    ULONG bits = 0;
-};
+constexpr ULONG kBits = LANECLIP_BITS;
 
 // One track as Play sees it: the form it plays in, its own frames, and its buffer of
 // `bytes`, padded with silence to the longest track's duration.
@@ -35,49 +27,6 @@ struct TrackPlan {
     UQUAD bytes = 0;
     SharedPcm* buffer = nullptr; // NULL for a track of no length
 };
-
-ClipInfo ReadClip(Object* clip)
-{
-    IPTR data = 0, length = 0, rate = 0, channels = 0, bits = 0;
-    GetAttr(MUIA_Sound_Data, clip, &data);
-    GetAttr(MUIA_Sound_Length, clip, &length);
-    GetAttr(MUIA_Sound_Rate, clip, &rate);
-    GetAttr(MUIA_Sound_Channels, clip, &channels);
-    GetAttr(MUIA_Sound_Bits, clip, &bits);
-    ClipInfo info;
-    info.data = reinterpret_cast<const UBYTE*>(data);
-    info.length = static_cast<ULONG>(length);
-    info.form = {static_cast<ULONG>(rate), static_cast<ULONG>(channels)};
-    info.bits = static_cast<ULONG>(bits);
-    return info;
-}
-
-bool Usable(const ClipInfo& clip)
-{
-    return clip.data != nullptr && clip.bits == kBits && clip.form.rate != 0 &&
-           clip.form.channels != 0;
-}
-
-// Calls `each` with every usable clip of a lane, in lane order.
-template <typename Each> void ForEachClip(Object* lane, Each each)
-{
-    FxforgeForEachClip(lane, [&](Object* clip) {
-        const ClipInfo info = ReadClip(clip);
-        if (Usable(info)) {
-            each(info);
-        }
-    });
-}
-
-UQUAD FrameBytes(const PcmForm& form)
-{
-    return static_cast<UQUAD>(form.channels) * kSampleBytes;
-}
-
-UQUAD FramesOf(const ClipInfo& clip)
-{
-    return clip.length / FrameBytes(clip.form);
-}
 
 bool SameForm(const PcmForm& a, const PcmForm& b)
 {
@@ -97,7 +46,7 @@ void PlanForms(const FxforgeData* data, TrackPlan* plans)
             continue;
         }
         plan.form = {data->playRate[track], data->playChannels[track]};
-        ForEachClip(data->trackLanes[track], [&](const ClipInfo& clip) {
+        ForEachLaneClip(data->trackLanes[track], [&](const LaneClip& clip) {
             plan.form = clip.form;
             plan.hasClips = true;
         });
@@ -122,8 +71,8 @@ bool PlanLengths(const FxforgeData* data, TrackPlan* plans)
         if (!plan.on) {
             continue;
         }
-        ForEachClip(data->trackLanes[track], [&](const ClipInfo& clip) {
-            plan.frames += PcmConvertedFrames(FramesOf(clip), clip.form, plan.form);
+        ForEachLaneClip(data->trackLanes[track], [&](const LaneClip& clip) {
+            plan.frames += PcmConvertedFrames(LaneClipFrames(clip), clip.form, plan.form);
         });
         // Durations compared as frames / rate, without division.
         if (plan.form.rate != 0 &&
@@ -144,7 +93,7 @@ bool PlanLengths(const FxforgeData* data, TrackPlan* plans)
                 static_cast<UQUAD>((scaled + longest->form.rate - 1) / longest->form.rate);
             frames = std::max(frames, padded);
         }
-        const auto bytes = static_cast<unsigned __int128>(frames) * FrameBytes(plan.form);
+        const auto bytes = static_cast<unsigned __int128>(frames) * LaneFrameBytes(plan.form);
         if (bytes > kMaxLength) {
             return false;
         }
@@ -181,10 +130,10 @@ void JoinClips(const FxforgeData* data, ULONG track, TrackPlan& plan)
         return;
     }
     UQUAD offset = 0;
-    ForEachClip(data->trackLanes[track], [&](const ClipInfo& clip) {
-        const UQUAD frames = FramesOf(clip);
+    ForEachLaneClip(data->trackLanes[track], [&](const LaneClip& clip) {
+        const UQUAD frames = LaneClipFrames(clip);
         const UQUAD bytes =
-            PcmConvertedFrames(frames, clip.form, plan.form) * FrameBytes(plan.form);
+            PcmConvertedFrames(frames, clip.form, plan.form) * LaneFrameBytes(plan.form);
         if (offset + bytes > plan.bytes) {
             return;
         }

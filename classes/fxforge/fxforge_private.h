@@ -111,19 +111,6 @@ void FxforgeBuildSaveWindow(Object* obj, FxforgeData* data);
 IPTR FxforgeSaveAs(Class* cl, Object* obj, Msg msg);
 
 // fxforge_clips.cpp
-// Calls `each` with every clip of a lane, in lane order; a lane not set has none.
-template <typename Each> void FxforgeForEachClip(Object* lane, Each each)
-{
-    MinList* list = nullptr;
-    if (lane == nullptr || !GetAttr(MUIA_Group_ChildList, lane, reinterpret_cast<IPTR*>(&list)) ||
-        list == nullptr) {
-        return;
-    }
-    Object* cursor = reinterpret_cast<Object*>(list->mlh_Head);
-    while (Object* clip = NextObject(&cursor)) {
-        each(clip);
-    }
-}
 IPTR FxforgeRemoveClip(Class* cl, Object* obj, Msg msg);
 IPTR FxforgeNoTrackWarning(Class* cl, Object* obj, Msg msg);
 // Sets the volume of every clip in a lane.

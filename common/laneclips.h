@@ -1,0 +1,50 @@
+// The clips of a track lane as the track mixer plays them and the exporter mixes
+// them: each clip's 16-bit sound with its form, read through sound.mcc's attributes.
+#pragma once
+
+#include <common/pcmconvert.h>
+#include <muimaster/mui.h>
+
+// Every clip of a lane holds 16-bit samples.
+constexpr ULONG LANECLIP_BITS = 16;
+
+struct LaneClip {
+    const UBYTE* data = nullptr;
+    ULONG length = 0; // bytes of `data`
+    PcmForm form = {};
+    ULONG bits = 0;
+};
+
+LaneClip ReadLaneClip(Object* clip);
+// A clip without sound or form, or of another sample width, says nothing that can
+// be joined or mixed.
+bool LaneClipUsable(const LaneClip& clip);
+UQUAD LaneFrameBytes(const PcmForm& form);
+// Only whole frames of a clip count: a stray byte at its end would shift every clip
+// after it by a channel.
+UQUAD LaneClipFrames(const LaneClip& clip);
+
+// Calls `each` with every member of a lane, in lane order.
+template <typename Each> void ForEachLaneMember(Object* lane, Each each)
+{
+    MinList* list = nullptr;
+    if (lane == nullptr || !GetAttr(MUIA_Group_ChildList, lane, reinterpret_cast<IPTR*>(&list)) ||
+        list == nullptr) {
+        return;
+    }
+    Object* cursor = reinterpret_cast<Object*>(list->mlh_Head);
+    while (Object* member = NextObject(&cursor)) {
+        each(member);
+    }
+}
+
+// Calls `each` with every usable clip of a lane, in lane order.
+template <typename Each> void ForEachLaneClip(Object* lane, Each each)
+{
+    ForEachLaneMember(lane, [&](Object* member) {
+        const LaneClip clip = ReadLaneClip(member);
+        if (LaneClipUsable(clip)) {
+            each(clip);
+        }
+    });
+}
