@@ -14,6 +14,7 @@
 #include <mcc/lamp.h>
 #include <memory>
 #include <muimaster/muitest.h>
+#include <tests/audio/capture_growth.h>
 #include <thread>
 #include <unistd.h>
 
@@ -42,28 +43,6 @@ fxtest::MixerRig& Rig()
     return *rig;
 }
 
-std::size_t FileSize(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary | std::ios::ate);
-    return file ? static_cast<std::size_t>(file.tellg()) : 0;
-}
-
-// Whether a byte past `from` of the capture file is not silence.
-bool SoundedAfter(const std::string& path, std::size_t from)
-{
-    std::ifstream file(path, std::ios::binary);
-    file.seekg(static_cast<std::streamoff>(from));
-    char buffer[65536];
-    while (file.read(buffer, sizeof(buffer)) || file.gcount() > 0) {
-        for (std::streamsize i = 0; i < file.gcount(); ++i) {
-            if (buffer[i] != 0) {
-                return true;
-            }
-        }
-    }
-    return false;
-}
-
 void BM_PlayTwentyTracksOfThreeMinutes(benchmark::State& state)
 {
     fxtest::MixerRig& rig = Rig();
@@ -79,12 +58,12 @@ void BM_PlayTwentyTracksOfThreeMinutes(benchmark::State& state)
         setenv("HARMOREL_AUDIO", ("capture:" + capture).c_str(), 1);
         AudioDeviceBackend();
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
-        const std::size_t before = FileSize(capture);
+        const std::size_t before = CaptureFileSize(capture);
         const auto start = std::chrono::steady_clock::now();
         SetAttrs(rig.playLamp, MUIA_Lamp_State, 1, TAG_DONE);
         DoMethod(rig.mixer, MUIM_Fxforge_Play);
         const auto played = std::chrono::steady_clock::now();
-        while (!SoundedAfter(capture, before)) {
+        while (!CaptureSoundedAfter(capture, before)) {
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
         const auto end = std::chrono::steady_clock::now();

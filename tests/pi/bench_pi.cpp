@@ -16,6 +16,7 @@
 #include <muimaster/muitest.h>
 #include <pitchchain.h>
 #include <string>
+#include <tests/audio/capture_growth.h>
 #include <thread>
 
 namespace {
@@ -82,27 +83,6 @@ void BM_BareSoxChains(benchmark::State& state)
 }
 BENCHMARK(BM_BareSoxChains)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-std::size_t FileSize(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary | std::ios::ate);
-    return file ? static_cast<std::size_t>(file.tellg()) : 0;
-}
-
-bool SoundedAfter(const std::string& path, std::size_t from)
-{
-    std::ifstream file(path, std::ios::binary);
-    file.seekg(static_cast<std::streamoff>(from));
-    char buffer[65536];
-    while (file.read(buffer, sizeof(buffer)) || file.gcount() > 0) {
-        for (std::streamsize i = 0; i < file.gcount(); ++i) {
-            if (buffer[i] != 0) {
-                return true;
-            }
-        }
-    }
-    return false;
-}
-
 // From the key method reaching the piano (in the main task) to its first frame in
 // the capture: the device's buffer is part of it.
 void BM_KeyToFirstFrame(benchmark::State& state)
@@ -116,10 +96,10 @@ void BM_KeyToFirstFrame(benchmark::State& state)
         setenv("HARMOREL_AUDIO", ("capture:" + capture).c_str(), 1);
         AudioDeviceBackend();
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
-        const std::size_t before = FileSize(capture);
+        const std::size_t before = CaptureFileSize(capture);
         const auto start = std::chrono::steady_clock::now();
         DoMethod(rig.pi, MUIM_Pi_Key, 72, 1);
-        while (!SoundedAfter(capture, before)) {
+        while (!CaptureSoundedAfter(capture, before)) {
             std::this_thread::sleep_for(std::chrono::microseconds(100));
         }
         const auto end = std::chrono::steady_clock::now();

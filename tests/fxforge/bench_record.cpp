@@ -1,0 +1,63 @@
+// One feed into a running take: a drum hit of 0.5 s of 44100 Hz stereo added at the
+// clock's place, and one of 22050 Hz mono brought to the take's form first; beside a
+// plain copy of the same bytes.
+#include "fxforge_rig.h"
+
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <thread>
+
+namespace {
+
+constexpr ULONG kFrames = 22050; // 0.5 s
+
+fxtest::MixerRig& Recording()
+{
+    static std::unique_ptr<fxtest::MixerRig> rig;
+    if (!rig) {
+        rig = std::make_unique<fxtest::MixerRig>();
+        rig->TrackOn(0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(110));
+        DoMethod(rig->mixer, MUIM_Fxforge_Record);
+        rig->Serve(1);
+    }
+    return *rig;
+}
+
+void Feed(benchmark::State& state, ULONG rate, ULONG channels)
+{
+    fxtest::MixerRig& rig = Recording();
+    const auto pcm = fxtest::PatternPcm(kFrames * rate / 44100, channels);
+    for (auto _ : state) {
+        DoMethod(rig.mixer, MUIM_Fxforge_RecordFeed, pcm.data(), pcm.size(), rate, channels);
+    }
+}
+
+void BM_RecordFeed(benchmark::State& state)
+{
+    Feed(state, 44100, 2);
+}
+BENCHMARK(BM_RecordFeed)->Unit(benchmark::kMicrosecond);
+
+void BM_RecordFeedMono22050(benchmark::State& state)
+{
+    Feed(state, 22050, 1);
+}
+BENCHMARK(BM_RecordFeedMono22050)->Unit(benchmark::kMicrosecond);
+
+void BM_CopyFeed(benchmark::State& state)
+{
+    const auto pcm = fxtest::PatternPcm(kFrames, 2);
+    std::vector<UBYTE> take(pcm.size());
+    for (auto _ : state) {
+        std::memcpy(take.data(), pcm.data(), pcm.size());
+        benchmark::DoNotOptimize(take.data());
+    }
+}
+BENCHMARK(BM_CopyFeed)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
