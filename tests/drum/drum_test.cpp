@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <muimaster/input.h>
 #include <muimaster/muitest.h>
 
@@ -195,6 +196,23 @@ TEST(DrumLoad, BadInputKeepsThePreviousSound)
     SetAttrs(pad, MUIA_Drum_Volume, 50, TAG_DONE);
     EXPECT_EQ(LoadCount(rig.voices[0][0]), loads + 1);
     EXPECT_EQ(Sample(pad), good);
+}
+
+// The master volume reloads every pad at each step of its slider: the samples that
+// reloads replace go, so memory does not grow with them.
+TEST(DrumLoad, ReloadsDoNotGrowMemory)
+{
+    Folder folder;
+    PadRig rig({"F1"});
+    Object* pad = rig.pads[0];
+    WriteWav(folder / "a.wav", 88200, 44100, 2); // 352,800 bytes
+    ASSERT_EQ(Load(pad, folder / "a.wav"), 1);
+    const std::size_t before = mallinfo2().uordblks;
+    for (int volume = 0; volume < 100; ++volume) {
+        SetAttrs(pad, MUIA_Drum_Volume, volume, TAG_DONE);
+    }
+    const std::size_t after = mallinfo2().uordblks;
+    EXPECT_LT(after, before + 4 * 352800) << "a hundred reloads kept their samples";
 }
 
 TEST(DrumLoad, APathLongerThanAHundredAndFiftyLoadsWhenItFits)
