@@ -42,9 +42,20 @@ function(harmorel_class_library name)
     INSTALL_RPATH "$ORIGIN/..")
 endfunction()
 
-# harmorel_test(<name> SOURCES ... LIBS ...): one GoogleTest executable.
+# The suites whose code runs on several threads. The ThreadSanitizer build builds
+# `harmorel_threaded_tests` and runs the tests labelled "threaded": a new threaded suite
+# adds its name here.
+set(HARMOREL_THREADED_SUITES exec_test muimaster_test audio_test player_test)
+add_custom_target(harmorel_threaded_tests)
+
+# harmorel_test(<name> SOURCES ... LIBS ... ENV ...): one GoogleTest executable.
 function(harmorel_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;ENV" ${ARGN})
+  set(properties TIMEOUT 300)
+  if(name IN_LIST HARMOREL_THREADED_SUITES)
+    list(APPEND properties LABELS threaded)
+    add_dependencies(harmorel_threaded_tests ${name})
+  endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE harmorel_platform harmorel_muitest ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   # The environment comes through env(1) in front of the test: a list given to the
@@ -55,7 +66,7 @@ function(harmorel_test name)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT 300)
+    PROPERTIES ${properties})
 endfunction()
 
 # harmorel_collect_targets(<dir> <out-var>): every target defined in a folder and below.

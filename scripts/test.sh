@@ -1,10 +1,77 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test (no display, sound card or
-# network needed).
-set -euo pipefail
+# network needed), in three builds:
+#   normal  build/       the build ./scripts/run.sh starts: every test
+#   asan    build-asan/  AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer:
+#                        every test, the fuzz targets' corpus replays among them
+#   tsan    build-tsan/  ThreadSanitizer: the threaded suites (HARMOREL_THREADED_SUITES
+#                        in cmake/Harmorel.cmake)
+# ./scripts/test.sh runs all three; naming builds (./scripts/test.sh asan) runs those.
+# Every build runs even when one before it failed; the exit status is non-zero when any
+# failed.
+set -uo pipefail
 cd "$(dirname "$0")/.."
-./scripts/install-deps.sh
-./scripts/build.sh
+./scripts/install-deps.sh || exit 1
+
 jobs=$(nproc 2>/dev/null || echo 2)
 export QT_QPA_PLATFORM=offscreen
-ctest --test-dir build --output-on-failure -j "$jobs" --timeout 600
+
+# The checked builds trade speed for quicker compiling; they build only what their
+# tests need.
+checked_flags="-O1 -g1"
+
+configure_checked() { # <dir> <sanitizers>
+  if [ ! -f "$1/build.ninja" ]; then
+    cmake -S . -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$checked_flags" \
+      -DCMAKE_C_FLAGS_RELWITHDEBINFO="$checked_flags" \
+      "-DHARMOREL_SANITIZE=$2" >/dev/null
+  fi
+}
+
+run_normal() {
+  ./scripts/build.sh &&
+    ctest --test-dir build --output-on-failure -j "$jobs" --timeout 600
+}
+
+run_asan() {
+  configure_checked build-asan "address;undefined" &&
+    cmake --build build-asan -j "$jobs" &&
+    ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 600
+}
+
+run_tsan() {
+  configure_checked build-tsan thread &&
+    cmake --build build-tsan -j "$jobs" --target harmorel_threaded_tests &&
+    ctest --test-dir build-tsan -L threaded --output-on-failure -j "$jobs" --timeout 600
+}
+
+declare -A titles=(
+  [normal]="the normal build (build/): every test"
+  [asan]="AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/): every test and the fuzz corpora"
+  [tsan]="ThreadSanitizer (build-tsan/): the threaded suites"
+)
+
+builds=("$@")
+if [ ${#builds[@]} -eq 0 ]; then
+  builds=(normal asan tsan)
+fi
+failed=()
+for build in "${builds[@]}"; do
+  if [ -z "${titles[$build]+set}" ]; then
+    echo "unknown build '$build' (normal, asan, tsan)" >&2
+    exit 2
+  fi
+  echo
+  echo "== ${titles[$build]}"
+  start=$SECONDS
+  if ! "run_$build"; then
+    failed+=("$build")
+  fi
+  echo "-- $build: $((SECONDS - start)) s"
+done
+
+if [ ${#failed[@]} -ne 0 ]; then
+  echo "-- failed: ${failed[*]}"
+  exit 1
+fi
