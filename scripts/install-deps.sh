@@ -12,6 +12,10 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   lame sox vorbis-tools
 )
+# ./scripts/install-deps.sh fuzz: also clang and its libFuzzer, for scripts/fuzz.sh.
+if [ "${1:-}" = "fuzz" ]; then
+  packages+=(clang libclang-rt-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
