@@ -268,7 +268,9 @@ ULONG GetSysEx(MidiNode* node, UBYTE* buffer, ULONG length)
     }
     std::lock_guard guard(node->lock);
     const ULONG copied = std::min(length, node->lastSysExLength);
-    std::memcpy(buffer, node->lastSysEx.data(), copied);
+    if (copied > 0) { // before the first message there is no buffer to copy from
+        std::memcpy(buffer, node->lastSysEx.data(), copied);
+    }
     return copied;
 }
 

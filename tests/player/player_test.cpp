@@ -246,7 +246,9 @@ TEST_F(Player, TheBodyReachesTheApplicationItKnewAtTheLoad)
 {
     Make(1);
     Object* player = rig.players[0];
-    Load(player, Pattern(kRate / 5), kRate, 2, rig.lamp);
+    // The player reads the caller's buffer while it plays: it lives as long as the player.
+    const auto pcm = Pattern(kRate / 5);
+    Load(player, pcm, kRate, 2, rig.lamp);
     DoMethod(player, MUIM_Player_Play);
     DoMethod(rig.group, OM_REMMEMBER, player);
     EXPECT_TRUE(LampSetsReach(1));
