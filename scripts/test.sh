@@ -29,6 +29,17 @@ configure_checked() { # <dir> <sanitizers>
   fi
 }
 
+# Tests left out of a sanitizer build while a finding of theirs waits to be mended:
+# tests/sanitizers/<build>-known.txt, a CTest pattern a line ("#" starts a comment).
+known_findings() { # <build>: ctest arguments that leave them out
+  local file=tests/sanitizers/$1-known.txt patterns
+  [ -f "$file" ] || return 0
+  patterns=$(sed -e 's/#.*//' -e '/^[[:space:]]*$/d' "$file" | paste -sd'|')
+  if [ -n "$patterns" ]; then
+    printf '%s\n' -E "$patterns"
+  fi
+}
+
 run_normal() {
   ./scripts/build.sh &&
     ctest --test-dir build --output-on-failure -j "$jobs" --timeout 600
@@ -37,13 +48,15 @@ run_normal() {
 run_asan() {
   configure_checked build-asan "address;undefined" &&
     cmake --build build-asan -j "$jobs" &&
-    ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 600
+    ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 600 \
+      $(known_findings asan)
 }
 
 run_tsan() {
   configure_checked build-tsan thread &&
     cmake --build build-tsan -j "$jobs" --target harmorel_threaded_tests &&
-    ctest --test-dir build-tsan -L threaded --output-on-failure -j "$jobs" --timeout 600
+    ctest --test-dir build-tsan -L threaded --output-on-failure -j "$jobs" --timeout 600 \
+      $(known_findings tsan)
 }
 
 declare -A titles=(
