@@ -1,6 +1,6 @@
 # Fuzz targets: one per reader of outside input (tests/fuzz/).
 #
-# harmorel_fuzz_target(<name> SOURCES ... [LIBS ...]) builds, from a source that defines
+# harmorel_fuzz_target(<name> SOURCES ... [LIBS ...] [INCLUDES ...]) builds, from a source that defines
 # LLVMFuzzerTestOneInput:
 #   fuzz_<name>_replay  always: a plain program that runs the target on files and
 #                       folders. The build runs it once with --make-seeds to write the
@@ -21,11 +21,11 @@ endif()
 set(HARMOREL_FUZZ_DIR ${PROJECT_SOURCE_DIR}/tests/fuzz)
 
 function(harmorel_fuzz_target name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;INCLUDES" ${ARGN})
   set(support ${HARMOREL_FUZZ_DIR}/fuzz_support.cpp)
   set(replay fuzz_${name}_replay)
   add_executable(${replay} ${ARG_SOURCES} ${support} ${HARMOREL_FUZZ_DIR}/replay_main.cpp)
-  target_include_directories(${replay} PRIVATE ${HARMOREL_FUZZ_DIR})
+  target_include_directories(${replay} PRIVATE ${HARMOREL_FUZZ_DIR} ${ARG_INCLUDES})
   target_link_libraries(${replay} PRIVATE harmorel_platform ${ARG_LIBS})
 
   set(seeds ${CMAKE_BINARY_DIR}/fuzz-seeds/${name})
@@ -44,7 +44,7 @@ function(harmorel_fuzz_target name)
 
   if(HARMOREL_FUZZ)
     add_executable(fuzz_${name} ${ARG_SOURCES} ${support})
-    target_include_directories(fuzz_${name} PRIVATE ${HARMOREL_FUZZ_DIR})
+    target_include_directories(fuzz_${name} PRIVATE ${HARMOREL_FUZZ_DIR} ${ARG_INCLUDES})
     target_link_libraries(fuzz_${name} PRIVATE harmorel_platform ${ARG_LIBS})
     target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
     add_dependencies(fuzz_${name} fuzz_${name}_seeds)
