@@ -113,18 +113,25 @@ TEST(FxforgePlay, TracksArePaddedToTheLongest)
 }
 
 // Each track plays in its own form; a track whose clips differ is converted to the
-// form of its last clip, so every clip keeps its duration.
+// form of its last clip, so every clip keeps its duration. The track measured is the
+// first one, whose player starts first: the players start one after another, as late
+// as a loaded machine lets them, so the second track sounds beside it at volume 0.
 TEST(FxforgePlay, EveryFormPlaysAtItsOwnSpeed)
 {
     const struct {
         const char* name;
-        ULONG frames; // at 44.1 kHz, what must sound
+        ULONG frames; // at 44.1 kHz, what must sound on the first track
         void (*put)(MixerRig& rig);
     } cases[] = {
         {"a 22.05 kHz mono track beside a 44.1 kHz stereo one", 8820,
          [](MixerRig& rig) {
              Put(rig, 1, PatternPcm(4410, 1), 22050, 1);
              Put(rig, 2, PatternPcm(8820, 2), kRate, 2);
+         }},
+        {"a 44.1 kHz stereo track beside a 22.05 kHz mono one", 8820,
+         [](MixerRig& rig) {
+             Put(rig, 1, PatternPcm(8820, 2), kRate, 2);
+             Put(rig, 2, PatternPcm(4410, 1), 22050, 1);
          }},
         {"a 22.05 kHz mono clip and a 44.1 kHz stereo clip on one track", 8820,
          [](MixerRig& rig) {
@@ -145,13 +152,14 @@ TEST(FxforgePlay, EveryFormPlaysAtItsOwnSpeed)
         c.put(rig);
         rig.TrackOn(1);
         rig.TrackOn(2);
+        SetAttrs(rig.mixer, MUIA_Fxforge_TrackVolume0 + 2, 0, TAG_DONE);
         Play(rig);
         ASSERT_TRUE(PlayEnds(rig));
         ASSERT_TRUE(capture.Finish());
         const auto runs = capture.Runs();
         ASSERT_FALSE(runs.empty());
         const std::size_t span = runs.back().second - runs.front().first;
-        // A wrong speed would be twice or half as long; the players start one after another.
+        // A wrong speed would be twice or half as long.
         EXPECT_NEAR(static_cast<double>(span), c.frames, c.frames * 0.1);
         EXPECT_EQ(RequestsShown(), 0u) << LastRequest();
     }

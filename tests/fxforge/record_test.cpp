@@ -4,10 +4,10 @@
 #include "player_rig.h"
 
 #include <chrono>
+#include <classes/fxforge/fxforge_private.h>
 #include <classes/sound/sound.h>
 #include <gtest/gtest.h>
 #include <mcc/lamp.h>
-#include <thread>
 
 namespace fxtest {
 namespace {
@@ -35,21 +35,40 @@ void Feed(MixerRig& rig, const std::vector<UBYTE>& pcm, ULONG rate = 44100, ULON
     DoMethod(rig.mixer, MUIM_Fxforge_RecordFeed, pcm.data(), pcm.size(), rate, channels);
 }
 
-// Record as the Rec button sends it. The clock's request sent long before has
-// completed, so its first tick comes at once.
-void Record(MixerRig& rig)
+FxforgeData* Data(MixerRig& rig)
 {
-    std::this_thread::sleep_for(std::chrono::milliseconds(110));
-    SetAttrs(rig.recordLamp, MUIA_Lamp_State, 1, TAG_DONE);
-    DoMethod(rig.mixer, MUIM_Fxforge_Record);
-    rig.Serve(1);
+    return FxforgeInst(OCLASS(rig.mixer), rig.mixer);
 }
 
-// One more tick: the clock's request has completed by then and is served once.
+// Where the next feed lands: the clock's place in the take, in bytes.
+ULONG TakePosition(MixerRig& rig)
+{
+    return Data(rig)->takePosition;
+}
+
+// Serves the application until the take's clock has reached `position` (or no take
+// runs). The clock is a 100 ms timer: on a loaded machine its ticks come late, so the
+// tests wait for the place they need instead of for a stretch of wall-clock time.
+bool ServeUntilPosition(MixerRig& rig, ULONG position)
+{
+    return ServeUntil(
+        rig.app, [&] { return Data(rig)->recording == 0 || TakePosition(rig) >= position; },
+        std::chrono::seconds(30));
+}
+
+// Record as the Rec button sends it, then wait for the clock's first tick, which
+// comes as soon as its request sent long before has completed.
+void Record(MixerRig& rig)
+{
+    SetAttrs(rig.recordLamp, MUIA_Lamp_State, 1, TAG_DONE);
+    DoMethod(rig.mixer, MUIM_Fxforge_Record);
+    EXPECT_TRUE(ServeUntilPosition(rig, kTick)) << "the clock never ticked";
+}
+
+// One more tick of the clock.
 void Tick(MixerRig& rig)
 {
-    std::this_thread::sleep_for(std::chrono::milliseconds(110));
-    rig.Serve(1);
+    EXPECT_TRUE(ServeUntilPosition(rig, TakePosition(rig) + kTick)) << "the clock never ticked";
 }
 
 // The single clip a take left on a track.
@@ -83,15 +102,18 @@ TEST(FxforgeRecord, HitsLandAtTheirTicksAndTheLastIsKept)
     rig.TrackOn(0);
     const auto hit = PatternPcm(3000, 2);
     Record(rig);
+    const ULONG first = TakePosition(rig);
     Feed(rig, hit);
     Tick(rig);
     Tick(rig);
+    const ULONG last = TakePosition(rig);
+    ASSERT_GE(last, first + 2 * kTick);
     Feed(rig, hit);
     DoMethod(rig.mixer, MUIM_Fxforge_Stop);
     const auto take = TakeOn(rig, 0);
-    ASSERT_EQ(take.size(), 3 * kTick + hit.size());
-    EXPECT_TRUE(std::equal(hit.begin(), hit.end(), take.begin() + kTick));
-    EXPECT_TRUE(std::equal(hit.begin(), hit.end(), take.begin() + 3 * kTick));
+    ASSERT_EQ(take.size(), last + hit.size());
+    EXPECT_TRUE(std::equal(hit.begin(), hit.end(), take.begin() + first));
+    EXPECT_TRUE(std::equal(hit.begin(), hit.end(), take.begin() + last));
 }
 
 // Sums are held at the 16-bit limits; the volume scales only what is fed, so a
@@ -116,14 +138,16 @@ TEST(FxforgeRecord, SumsSaturateAndTheVolumeScalesOnlyTheFeed)
         rig.TrackOn(0);
         SetAttrs(rig.mixer, MUIA_Fxforge_RecordVolume, c.volume, TAG_DONE);
         Record(rig);
+        const ULONG at = TakePosition(rig);
+        ASSERT_GT(at, 0U) << c.name;
         for (WORD value : c.feeds) {
             Feed(rig, Constant(2 * kTick, value)); // reaches over the next tick
         }
         Tick(rig);
         DoMethod(rig.mixer, MUIM_Fxforge_Stop);
         const auto take = TakeOn(rig, 0);
-        ASSERT_EQ(take.size(), kTick + 4 * kTick) << c.name;
-        EXPECT_EQ(At(take, kTick), c.expected) << c.name;
+        ASSERT_EQ(take.size(), at + 4 * kTick) << c.name;
+        EXPECT_EQ(At(take, at), c.expected) << c.name;
         EXPECT_EQ(At(take, take.size() - 2), c.expected) << c.name << ": the tick left it alone";
         EXPECT_EQ(At(take, 0), 0) << c.name;
     }
@@ -135,12 +159,13 @@ TEST(FxforgeRecord, OtherFormsAreBroughtToTheTakes)
     MixerRig rig;
     rig.TrackOn(0);
     Record(rig);
+    const ULONG at = TakePosition(rig);
     Feed(rig, Constant(22050, 8000), 22050, 1); // one second of mono
     DoMethod(rig.mixer, MUIM_Fxforge_Stop);
     const auto take = TakeOn(rig, 0);
-    EXPECT_NEAR(double(take.size()), double(kTick + 176400), 8.0);
-    EXPECT_NEAR(At(take, kTick + 88200), 8000, 50) << "both channels, halfway through";
-    EXPECT_NEAR(At(take, kTick + 88202), 8000, 50);
+    EXPECT_NEAR(double(take.size()), double(at + 176400), 8.0);
+    EXPECT_NEAR(At(take, at + 88200), 8000, 50) << "both channels, halfway through";
+    EXPECT_NEAR(At(take, at + 88202), 8000, 50);
 }
 
 TEST(FxforgeRecord, RefusalsAndRepeats)
@@ -158,13 +183,14 @@ TEST(FxforgeRecord, RefusalsAndRepeats)
     SetAttrs(rig.mixer, MUIA_Fxforge_Playing, 0, TAG_DONE);
     const ULONG shown = RequestsShown();
     Record(rig);
+    const ULONG at = TakePosition(rig);
     Feed(rig, Constant(100, 1000));
     Record(rig); // a second Rec leaves the take running
     EXPECT_EQ(RequestsShown(), shown);
     DoMethod(rig.mixer, MUIM_Fxforge_Stop);
     const auto take = TakeOn(rig, 1);
-    ASSERT_GE(take.size(), kTick + 200);
-    EXPECT_EQ(At(take, kTick), 1000);
+    ASSERT_GE(take.size(), at + 200);
+    EXPECT_EQ(At(take, at), 1000);
     DoMethod(rig.mixer, MUIM_Fxforge_Stop); // no take: no clip
     EXPECT_EQ(Clips(rig.lanes[1]).size(), 1U);
 }
@@ -192,17 +218,18 @@ TEST(FxforgeRecord, AFloodOfFeedsAndFeedsPastTheEnd)
     MixerRig rig;
     rig.TrackOn(0);
     Record(rig);
+    const ULONG at = TakePosition(rig);
     const auto hit = Constant(4410 * 2, 3);
     for (int i = 0; i < 9000; ++i) {
         Feed(rig, hit);
     }
     std::vector<UBYTE> huge(kTakeSize + 1000, 0);
-    huge[kTakeSize - kTick - 2] = 0x01; // the take's last sample
+    huge[kTakeSize - at - 2] = 0x01; // the take's last sample
     Feed(rig, huge);
     DoMethod(rig.mixer, MUIM_Fxforge_Stop);
     const auto take = TakeOn(rig, 0);
     ASSERT_EQ(take.size(), kTakeSize) << "never past the take's size";
-    EXPECT_EQ(At(take, kTick), 27000);
+    EXPECT_EQ(At(take, at), 27000);
     EXPECT_EQ(At(take, kTakeSize - 2), 0x0100);
 }
 
