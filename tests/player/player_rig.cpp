@@ -1,5 +1,6 @@
 #include "player_rig.h"
 
+#include "../audio/capture_growth.h"
 #include "sound_check.h"
 
 #include <audio/audio.h>
@@ -117,6 +118,11 @@ bool Capture::Finish()
     }
     samples_ = sound.samples;
     return true;
+}
+
+std::size_t Capture::FramesWritten() const
+{
+    return CaptureFileSize(path_) / (AUDIO_DEVICE_CHANNELS * sizeof(std::int16_t));
 }
 
 std::vector<std::pair<std::size_t, std::size_t>> Capture::Runs() const

@@ -62,6 +62,9 @@ public:
     bool Finish();
     const std::vector<std::int16_t>& Samples() const { return samples_; } // stereo, 44100 Hz
     std::size_t Frames() const { return samples_.size() / 2; }
+    // How far the device has written the file, in frames (its header counted in):
+    // what it has rendered between two readings, in the device's own time.
+    std::size_t FramesWritten() const;
     // [first, end) frames of each run of frames that are not silent on both channels.
     std::vector<std::pair<std::size_t, std::size_t>> Runs() const;
 

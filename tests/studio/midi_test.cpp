@@ -7,6 +7,7 @@
 #include "studio_run.h"
 #include "usb_fixture.h"
 
+#include <audio/audio.h>
 #include <camd/camd.h>
 #include <chrono>
 #include <gtest/gtest.h>
@@ -53,13 +54,14 @@ bool DebugShows(const std::string& text)
 
 // Lets what was just played sound to its end (no sample is longer than two seconds),
 // so that no voice opens the device again after the capture is closed; then reads
-// the capture and quits.
+// the capture and quits. The end is counted in what the device has rendered since, as
+// a loaded machine renders late: 2.5 s of it, waited for up to half a minute.
 void HearAndQuit(Script& script, Capture& capture, const char* what)
 {
-    const auto played = std::chrono::steady_clock::now();
-    EXPECT_TRUE(script.WaitFor([&](Object*) {
-        return std::chrono::steady_clock::now() - played > std::chrono::milliseconds(2500);
-    }));
+    const std::size_t played = capture.FramesWritten();
+    EXPECT_TRUE(script.WaitFor(
+        [&](Object*) { return capture.FramesWritten() >= played + AUDIO_DEVICE_RATE * 5 / 2; },
+        std::chrono::seconds(30)));
     script.InMain([&](Object* app) {
         ASSERT_TRUE(capture.Finish());
         EXPECT_FALSE(capture.Runs().empty()) << what << " was not heard";

@@ -10,6 +10,7 @@
 #include "studio_run.h"
 
 #include <algorithm>
+#include <audio/audio.h>
 #include <chrono>
 #include <classes/fxforge/fxforge.h>
 #include <classes/pi/pi.h>
@@ -185,11 +186,14 @@ TEST(StudioPiano, RendersAtStartPlaysKeysAndRendersANewSound)
                 DoMethod(keyboard, MUIM_Piano_Key, 84, 1);
             });
             // The keys have sounded to their ends (the longest sample is 1.4 s) before
-            // the capture is closed, so no voice opens the device again after it.
-            const auto played = std::chrono::steady_clock::now();
-            EXPECT_TRUE(script.WaitFor([&](Object*) {
-                return std::chrono::steady_clock::now() - played > std::chrono::milliseconds(2500);
-            }));
+            // the capture is closed, so no voice opens the device again after it: 2.5 s
+            // of what the device renders, which a loaded machine renders late.
+            const std::size_t played = capture->FramesWritten();
+            EXPECT_TRUE(script.WaitFor(
+                [&](Object*) {
+                    return capture->FramesWritten() >= played + AUDIO_DEVICE_RATE * 5 / 2;
+                },
+                std::chrono::seconds(30)));
             // A key played while a take runs lands in it: the take becomes a clip on
             // the first track that is on, and it is not silent.
             Object* lane = nullptr;

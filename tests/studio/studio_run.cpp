@@ -158,7 +158,12 @@ bool Script::InMain(const std::function<void(Object* app)>& step)
 
 bool Script::WaitFor(const std::function<bool(Object* app)>& check)
 {
-    const auto deadline = std::chrono::steady_clock::now() + kWaitForTimeout;
+    return WaitFor(check, kWaitForTimeout);
+}
+
+bool Script::WaitFor(const std::function<bool(Object* app)>& check, std::chrono::milliseconds limit)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
     do {
         bool holds = false;
         if (!InMain([&](Object* app) { holds = check(app); })) {

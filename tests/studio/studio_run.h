@@ -3,6 +3,7 @@
 // way a user would, through the MUI test interface.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <muimaster/mui.h>
 #include <string>
@@ -18,6 +19,8 @@ public:
     bool InMain(const std::function<void(Object* app)>& step);
     // Repeats `check` in the main task until it holds; FALSE after a few seconds.
     bool WaitFor(const std::function<bool(Object* app)>& check);
+    // The same with a limit of its own, for what a loaded machine may make slow.
+    bool WaitFor(const std::function<bool(Object* app)>& check, std::chrono::milliseconds limit);
     // Whether the program still runs once the input that is pending now was served.
     bool StillRunning();
     // CTRL-C to the program's task, as a shell's break does.
