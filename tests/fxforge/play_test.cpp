@@ -105,17 +105,25 @@ TEST(FxforgePlay, TracksArePaddedToTheLongest)
     rig.TrackOn(3);
     Play(rig);
     ASSERT_TRUE(PlayEnds(rig));
+    // The players start one after another, in whatever order a loaded machine runs
+    // them: the lamp's moment is noted, and both are let sound to their ends.
+    const std::size_t lampOut = capture.FramesWritten();
+    ASSERT_TRUE(ServeUntilSilent(rig.app, capture));
     ASSERT_TRUE(capture.Finish());
     const auto runs = capture.Runs();
     ASSERT_FALSE(runs.empty());
-    EXPECT_EQ(Sounded(capture), 11025u);
-    EXPECT_GE(capture.Frames() - runs[0].first, 11025u);
+    // The longest track sounds whole; the shorter one inside it, but for the moment
+    // between the two players' starts.
+    EXPECT_GE(Sounded(capture), 11025u);
+    EXPECT_LT(Sounded(capture), 11025u + 4410u);
+    EXPECT_GE(lampOut - runs[0].first, 11025u);
 }
 
 // Each track plays in its own form; a track whose clips differ is converted to the
-// form of its last clip, so every clip keeps its duration. The track measured is the
-// first one, whose player starts first: the players start one after another, as late
-// as a loaded machine lets them, so the second track sounds beside it at volume 0.
+// form of its last clip, so every clip keeps its duration. The players start one after
+// another, in whatever order and as late as a loaded machine runs them, and the lamp
+// goes out when the first one ends: the first track is measured alone, sounded to its
+// end, with the second one on beside it at volume 0.
 TEST(FxforgePlay, EveryFormPlaysAtItsOwnSpeed)
 {
     const struct {
@@ -155,6 +163,7 @@ TEST(FxforgePlay, EveryFormPlaysAtItsOwnSpeed)
         SetAttrs(rig.mixer, MUIA_Fxforge_TrackVolume0 + 2, 0, TAG_DONE);
         Play(rig);
         ASSERT_TRUE(PlayEnds(rig));
+        ASSERT_TRUE(ServeUntilSilent(rig.app, capture));
         ASSERT_TRUE(capture.Finish());
         const auto runs = capture.Runs();
         ASSERT_FALSE(runs.empty());
@@ -195,7 +204,7 @@ TEST(FxforgePlay, PlayingFlagTakesItsLowSixteenBits)
     rig.TrackOn(0);
     SetAttrs(rig.mixer, MUIA_Fxforge_Playing, 0x10001, TAG_DONE);
     DoMethod(rig.mixer, MUIM_Fxforge_Play);
-    ServeFor(rig.app, std::chrono::milliseconds(150));
+    ASSERT_TRUE(ServeRendered(rig.app, capture, std::chrono::milliseconds(150)));
     SetAttrs(rig.mixer, MUIA_Fxforge_Playing, 0x10000, TAG_DONE);
     Play(rig);
     ASSERT_TRUE(PlayEnds(rig));

@@ -125,6 +125,11 @@ std::size_t Capture::FramesWritten() const
     return CaptureFileSize(path_) / (AUDIO_DEVICE_CHANNELS * sizeof(std::int16_t));
 }
 
+bool Capture::SoundedSince(std::size_t from) const
+{
+    return CaptureSoundedAfter(path_, from * AUDIO_DEVICE_CHANNELS * sizeof(std::int16_t));
+}
+
 std::vector<std::pair<std::size_t, std::size_t>> Capture::Runs() const
 {
     std::vector<std::pair<std::size_t, std::size_t>> runs;
@@ -140,6 +145,29 @@ std::vector<std::pair<std::size_t, std::size_t>> Capture::Runs() const
         inside = sounding;
     }
     return runs;
+}
+
+bool ServeRendered(Object* app, const Capture& capture, std::chrono::milliseconds time)
+{
+    const std::size_t until =
+        capture.FramesWritten() + static_cast<std::size_t>(time.count()) * AUDIO_DEVICE_RATE / 1000;
+    return ServeUntil(
+        app, [&] { return capture.FramesWritten() >= until; }, std::chrono::seconds(30));
+}
+
+bool ServeUntilSilent(Object* app, const Capture& capture)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    do {
+        const std::size_t from = capture.FramesWritten();
+        if (!ServeRendered(app, capture, std::chrono::milliseconds(100))) {
+            return false;
+        }
+        if (!capture.SoundedSince(from)) {
+            return true;
+        }
+    } while (std::chrono::steady_clock::now() < until);
+    return false;
 }
 
 // Whether the capture from frame `at` on holds `pcm` (stereo) at the 16.16 `level`.

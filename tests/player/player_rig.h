@@ -65,6 +65,8 @@ public:
     // How far the device has written the file, in frames (its header counted in):
     // what it has rendered between two readings, in the device's own time.
     std::size_t FramesWritten() const;
+    // Whether anything but silence was written past frame `from` (as FramesWritten counts).
+    bool SoundedSince(std::size_t from) const;
     // [first, end) frames of each run of frames that are not silent on both channels.
     std::vector<std::pair<std::size_t, std::size_t>> Runs() const;
 
@@ -73,6 +75,15 @@ private:
     std::string path_;
     std::vector<std::int16_t> samples_;
 };
+
+// Serves the application until the device has rendered `time` more of sound: what is
+// heard is counted in the device's own time, which a loaded machine lets fall behind
+// the wall clock. FALSE after half a minute.
+bool ServeRendered(Object* app, const Capture& capture, std::chrono::milliseconds time);
+// Serves the application until the device has rendered a tenth of a second of silence:
+// whatever was playing has sounded to its end, however late a loaded machine started
+// it. FALSE after half a minute.
+bool ServeUntilSilent(Object* app, const Capture& capture);
 
 // Whether the capture from frame `at` on holds `pcm` (stereo) at the 16.16 `level`.
 ::testing::AssertionResult SoundsAt(const Capture& capture, std::size_t at,

@@ -61,9 +61,9 @@ TEST_F(SoundPlay, PlayPlaysTheWholeCopyOnceEachTimeFromItsStart)
     Open(pcm);
     Choose(kStop); // not playing: changes nothing
     Choose(kPlay);
-    ServeFor(stage.app, 400ms);
+    ASSERT_TRUE(ServeRendered(stage.app, capture, 400ms));
     Choose(kPlay);
-    ServeFor(stage.app, 400ms);
+    ASSERT_TRUE(ServeRendered(stage.app, capture, 400ms));
     ASSERT_TRUE(capture.Finish());
     const auto runs = capture.Runs();
     ASSERT_EQ(runs.size(), 2U);
@@ -92,9 +92,9 @@ TEST_F(SoundPlay, PlayDuringAPlayStartsAgainFromTheFirstByte)
     const auto pcm = Pattern(kRate / 2);
     Open(pcm);
     Choose(kPlay);
-    ServeFor(stage.app, 200ms);
+    ASSERT_TRUE(ServeRendered(stage.app, capture, 200ms));
     Choose(kPlay);
-    ServeFor(stage.app, 800ms);
+    ASSERT_TRUE(ServeRendered(stage.app, capture, 800ms));
     ASSERT_TRUE(capture.Finish());
     const auto runs = capture.Runs();
     ASSERT_FALSE(runs.empty());
@@ -116,9 +116,9 @@ TEST_F(SoundPlay, AVolumeSetAppliesFromTheNextPlay)
     Choose(kPlay);
     ServeFor(stage.app, 100ms);
     SetAttrs(clip, MUIA_Sound_Volume, 50, TAG_DONE);
-    ServeFor(stage.app, 700ms);
+    ASSERT_TRUE(ServeRendered(stage.app, capture, 700ms));
     Choose(kPlay);
-    ServeFor(stage.app, 800ms);
+    ASSERT_TRUE(ServeRendered(stage.app, capture, 800ms));
     ASSERT_TRUE(capture.Finish());
     const auto runs = capture.Runs();
     ASSERT_EQ(runs.size(), 2U);
@@ -133,7 +133,7 @@ TEST_F(SoundPlay, AClipSoundsAtItsOwnRateAndChannels)
     const auto pcm = soundcheck::Tone(kTone, kClipRate, 1, kClipRate / 2);
     Open(pcm, 1, kClipRate);
     Choose(kPlay);
-    ServeFor(stage.app, 800ms);
+    ASSERT_TRUE(ServeRendered(stage.app, capture, 800ms));
     ASSERT_TRUE(capture.Finish());
     soundcheck::Sound sound;
     sound.rate = kRate;
