@@ -292,4 +292,5 @@ IPTR Dispatcher(Class* cl, Object* obj, Msg msg)
 
 } // namespace
 
-const ClassLibraryInfo kClassLibraryInfo = {sizeof(PiData), Dispatcher};
+const ClassLibraryInfo kClassLibraryInfo = {sizeof(PiData), Dispatcher, nullptr,
+                                            PiDeleteKeyboardClass};

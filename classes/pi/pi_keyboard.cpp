@@ -27,8 +27,8 @@ IPTR Dispatcher(Class* cl, Object* obj, Msg msg)
     return DoSuperMethodA(cl, obj, msg);
 }
 
-// One class serves every keyboard. The keyboard objects live in their groups, which
-// may outlast the pi object, so the class stays as long as the library is loaded.
+// One class serves every keyboard. A keyboard lives in its group, which may outlast the
+// pi object, so the class goes only at the library's last close.
 MUI_CustomClass* keyboardClass = nullptr;
 
 } // namespace
@@ -40,4 +40,12 @@ MUI_CustomClass* PiCreateKeyboardClass()
             MUI_CreateCustomClass(nullptr, MUIC_Piano, nullptr, sizeof(PiKeyboardData), Dispatcher);
     }
     return keyboardClass;
+}
+
+void PiDeleteKeyboardClass()
+{
+    // A keyboard still standing in its group keeps the class; MUI refuses the delete.
+    if (keyboardClass != nullptr && MUI_DeleteCustomClass(keyboardClass)) {
+        keyboardClass = nullptr;
+    }
 }

@@ -49,6 +49,8 @@ struct PiKeyboardData {
 
 // The keyboard subclass of Piano.mcc; NULL when Piano.mcc is not there.
 MUI_CustomClass* PiCreateKeyboardClass();
+// Deletes the keyboard class when no keyboard is left (at the library's last close).
+void PiDeleteKeyboardClass();
 
 // The whole load of MUIM_Pi_Load: TRUE when a stereo sound became the source.
 BOOL PiLoadSound(Object* obj, PiData* data, CONST_STRPTR path);

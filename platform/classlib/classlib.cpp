@@ -35,7 +35,7 @@ Library* ClassLibraryOpen(CONST_STRPTR fileName, const ClassLibraryInfo& info)
     return &libraryBase;
 }
 
-void ClassLibraryClose()
+void ClassLibraryClose(const ClassLibraryInfo& info)
 {
     if (libraryBase.lib_OpenCnt == 0) {
         return;
@@ -46,6 +46,9 @@ void ClassLibraryClose()
             return;
         }
         customClass = nullptr;
+        if (info.closing != nullptr) {
+            info.closing();
+        }
         CloseLibrary(muimasterBase);
         muimasterBase = nullptr;
     }

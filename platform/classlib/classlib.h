@@ -11,6 +11,9 @@ struct ClassLibraryInfo {
     ULONG instanceSize; // the class's instance record
     ClassDispatcher dispatcher;
     CONST_STRPTR superclass = nullptr; // NULL: kClassLibrarySuperclass
+    // Called at the last close, before the class goes: deletes the classes the library
+    // made besides its own (NULL: none), while its code is still loaded.
+    void (*closing)() = nullptr;
 };
 
 // Defined by each class library.
@@ -25,5 +28,5 @@ constexpr ULONG kClassLibraryMuimasterVersion = 21;
 // What the entry points do. The loader serialises opens and closes, so the library's
 // state needs no lock of its own.
 Library* ClassLibraryOpen(CONST_STRPTR fileName, const ClassLibraryInfo& info);
-void ClassLibraryClose();
+void ClassLibraryClose(const ClassLibraryInfo& info);
 IPTR ClassLibraryQuery(LONG which);

@@ -23,7 +23,7 @@ extern "C" __attribute__((visibility("default"))) Library* ClassLibOpen()
 
 extern "C" __attribute__((visibility("default"))) void ClassLibClose()
 {
-    ClassLibraryClose();
+    ClassLibraryClose(kClassLibraryInfo);
 }
 
 extern "C" __attribute__((visibility("default"))) IPTR MCC_Query(LONG which)

@@ -1,5 +1,6 @@
 #include "drum_rig.h"
 
+#include <classes/fxforge/fxforge.h>
 #include <classes/player/player.h>
 #include <muimaster/muitest.h>
 #include <random>
@@ -14,6 +15,19 @@ namespace {
 struct StandInData {
     std::vector<Sent>* sent;
 };
+
+// The argument words of the methods a pad sends to its voices and its recorder.
+std::size_t ArgumentWords(IPTR method)
+{
+    switch (method) {
+    case MUIM_Player_Load:
+        return sizeof(PlayerLoadMsg) / sizeof(IPTR) - 1;
+    case MUIM_Fxforge_RecordFeed:
+        return sizeof(FxforgeRecordFeedMsg) / sizeof(IPTR) - 1;
+    default:
+        return 0;
+    }
+}
 
 IPTR StandInDispatcher(Class* cl, Object* obj, Msg msg)
 {
@@ -43,8 +57,10 @@ IPTR StandInDispatcher(Class* cl, Object* obj, Msg msg)
         if (msg->MethodID < 0xFF00 || msg->MethodID > 0x1FFFF) {
             return DoSuperMethodA(cl, obj, msg);
         }
+        // Only the words the message has: a play or stop carries none.
         auto* words = reinterpret_cast<IPTR*>(msg);
-        Sent sent{msg->MethodID, 0, {words[1], words[2], words[3], words[4], words[5]}};
+        const std::size_t count = ArgumentWords(msg->MethodID);
+        Sent sent{msg->MethodID, 0, std::vector<IPTR>(words + 1, words + 1 + count)};
         InstData<StandInData>(cl, obj)->sent->push_back(sent);
         return 0;
     }
