@@ -238,7 +238,7 @@ TEST(StudioArrangement, FilesBecomeClipsAndTheTracksThatAreOnPlay)
             EXPECT_EQ(Attr(ar.playLamp, MUIA_Lamp_State), 1u);
         });
         script.InMain([&](Object* app) {
-            ServeFor(app, std::chrono::milliseconds(300));
+            ASSERT_TRUE(ServeRendered(app, *capture, std::chrono::milliseconds(300)));
             Button(Find(app), "toolbar/media-playback-stop-7.png");
         });
         EXPECT_TRUE(script.WaitFor(LampOut));
@@ -272,7 +272,7 @@ TEST(StudioArrangement, FilesBecomeClipsAndTheTracksThatAreOnPlay)
             Object* clip = Clips(ar.lanes[0])[2];
             EXPECT_TRUE(MuiTestChooseContextMenu(clip, 1));
             MuiTestProcess(app);
-            ServeFor(app, std::chrono::milliseconds(300));
+            ASSERT_TRUE(ServeUntilSilent(app, *capture));
             ASSERT_TRUE(capture->Finish());
             const auto runs = capture->Runs();
             ASSERT_EQ(runs.size(), 1u);
@@ -283,7 +283,7 @@ TEST(StudioArrangement, FilesBecomeClipsAndTheTracksThatAreOnPlay)
             Object* longClip = Clips(ar.lanes[3])[0];
             EXPECT_TRUE(MuiTestChooseContextMenu(longClip, 1));
             MuiTestProcess(app);
-            ServeFor(app, std::chrono::milliseconds(150));
+            ASSERT_TRUE(ServeRendered(app, *capture, std::chrono::milliseconds(150)));
             EXPECT_TRUE(MuiTestChooseContextMenu(longClip, 2));
             MuiTestProcess(app);
             ServeFor(app, std::chrono::milliseconds(100));

@@ -7,6 +7,7 @@
 #include "studio_objects.h"
 #include "studio_run.h"
 
+#include <audio/audio.h>
 #include <chrono>
 #include <classes/drum/drum.h>
 #include <classes/fxforge/fxforge.h>
@@ -150,6 +151,19 @@ void Pause(int ms)
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
+// Waits until the device has rendered `ms` more of sound into the capture: what is
+// heard is counted in the device's own time, which a loaded machine lets fall behind
+// the wall clock (up to half a minute).
+void Hear(Script& script, const Capture& capture, int ms)
+{
+    std::size_t until = 0;
+    script.InMain([&](Object*) {
+        until = capture.FramesWritten() + std::size_t(ms) * AUDIO_DEVICE_RATE / 1000;
+    });
+    EXPECT_TRUE(script.WaitFor([&](Object*) { return capture.FramesWritten() >= until; },
+                               std::chrono::seconds(30)));
+}
+
 TEST(StudioDrumpads, DefaultsKeysClicksTakesTrimsAndTypedPaths)
 {
     ForgetAllSettings();
@@ -191,7 +205,7 @@ TEST(StudioDrumpads, DefaultsKeysClicksTakesTrimsAndTypedPaths)
             script.InMain([&, f](Object* app) {
                 ms = int(Attr(Pads(app)[f], MUIA_Drum_Length) / 4 * 1000 / 44100) + 150;
             });
-            Pause(ms);
+            Hear(script, *capture, ms);
         }
         script.InMain([&](Object* app) {
             Object* window = FindWindow(app, kDrumpadWindowID);
@@ -200,7 +214,7 @@ TEST(StudioDrumpads, DefaultsKeysClicksTakesTrimsAndTypedPaths)
             MuiTestMouseButton(window, _mleft(f3) + 150, _mtop(f3) + 150, SELECTUP);
             MuiTestProcess(app);
         });
-        Pause(2500);
+        Hear(script, *capture, 2500);
         script.InMain([&](Object* app) {
             ASSERT_TRUE(capture->Finish());
             const auto pads = Pads(app);
