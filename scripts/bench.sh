@@ -43,6 +43,7 @@ ANCHORS=(
   "bench_pi BM_RenderKeysOfTheDefaultSound BM_BareSoxChains"
   "bench_studio StartToMainWindow SoxCommands72"
   "bench_drum BM_PadKeyToFirstFrame BM_BareStreamToFirstFrame"
+  "bench_drum BM_MidiNoteToFirstFrame BM_BareStreamToFirstFrame"
   "bench_drum BM_NinePadsAt20HitsASecond BM_NinePadsIdle"
   "bench_record BM_RecordFeed BM_CopyFeed"
   "bench_record BM_RecordFeedMono22050 BM_RecordFeed"

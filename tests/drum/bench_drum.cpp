@@ -1,12 +1,14 @@
-// The drum pad's speed: from a function key reaching the main task to the sample's
-// first frame leaving the mixer (beside a bare stream started on the same device, the
-// device's own buffer time), and the CPU that nine pads take when each is hit 20 times
-// a second (beside the same time with no hits).
+// The drum pad's speed: from a function key reaching the main task, or a note-on put
+// into a MIDI input's cluster, to the sample's first frame leaving the mixer (beside a
+// bare stream started on the same device, the device's own buffer time), and the CPU that nine pads
+// take when each is hit 20 times a second (beside the same time with no hits).
 #include "drum_rig.h"
 
 #include <audio/audio.h>
 #include <benchmark/benchmark.h>
+#include <camd/camd.h>
 #include <chrono>
+#include <classes/midi/midi.h>
 #include <classes/player/player.h>
 #include <fstream>
 #include <muimaster/input.h>
@@ -20,11 +22,18 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+constexpr CONST_STRPTR kCluster = "Bench Pads.in";
+constexpr UBYTE kBassDrum = 36; // General MIDI's bass drum: drum slot 5, the pad of F1
+constexpr int kBassDrumSlot = 4;
+
 // Nine pads with ten real players each, all in one open window; the sound is 0.1 s.
 struct Band {
     Object* app = nullptr;
     Object* window = nullptr;
     std::vector<Object*> pads;
+    Object* midi = nullptr;
+    MidiNode* sender = nullptr;
+    MidiLink* out = nullptr;
     std::vector<UBYTE> pcm;
     drumtest::Folder folder;
 
@@ -46,6 +55,8 @@ struct Band {
                 voices.back().push_back(player);
             }
         }
+        midi = MUI_NewObject(MUIC_Midi, MUIA_ShowMe, FALSE, MUIA_Midi_Cluster, kCluster, TAG_DONE);
+        DoMethod(group, OM_ADDMEMBER, midi);
         window = MUI_NewObject(MUIC_Window, MUIA_Window_Title, "Band", MUIA_Window_RootObject,
                                group, TAG_DONE);
         app = MUI_NewObject(MUIC_Application, MUIA_Application_Title, "Drumbench",
@@ -56,6 +67,10 @@ struct Band {
             }
             DoMethod(pads[p], MUIM_Drum_Load, (folder / "hit.wav").c_str());
         }
+        // Only the bass drum's slot matters here: it hits the first pad.
+        SetAttrs(midi, MUIA_Midi_Drum1 + kBassDrumSlot, pads[0], TAG_DONE);
+        sender = CreateMidi(TAG_DONE);
+        out = AddMidiLink(sender, MLTYPE_Sender, MLINK_Location, kCluster, TAG_DONE);
         SetAttrs(window, MUIA_Window_Open, TRUE, TAG_DONE);
         MuiTestProcess(app);
     }
@@ -69,7 +84,9 @@ Band& TheBand()
 
 // Runs `start` with the capture device open and silent, and times it to the first
 // frame that is not silence.
-template <typename Start> void TimeToFirstFrame(benchmark::State& state, Start start)
+template <typename Start, typename Serve = void (*)()>
+void TimeToFirstFrame(
+    benchmark::State& state, Start start, Serve serve = [] {})
 {
     char folder[] = "/tmp/harmorel-drumbench-XXXXXX";
     if (mkdtemp(folder) == nullptr) {
@@ -86,6 +103,7 @@ template <typename Start> void TimeToFirstFrame(benchmark::State& state, Start s
         const auto begun = Clock::now();
         start();
         while (!CaptureSoundedAfter(capture, before)) {
+            serve();
             std::this_thread::sleep_for(std::chrono::microseconds(100));
         }
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - begun).count());
@@ -107,6 +125,25 @@ void BM_PadKeyToFirstFrame(benchmark::State& state)
     });
 }
 BENCHMARK(BM_PadKeyToFirstFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
+
+// A note-on reaches the pad through the input's receiver process and the push-method
+// queue, which the main task serves while it waits.
+void BM_MidiNoteToFirstFrame(benchmark::State& state)
+{
+    Band& band = TheBand();
+    if (band.out == nullptr) {
+        state.SkipWithError("no MIDI link");
+        return;
+    }
+    TimeToFirstFrame(
+        state,
+        [&] {
+            PutMidi(band.out, ULONG{0x99} << 24 | ULONG{kBassDrum} << 16 | ULONG{100} << 8);
+            PutMidi(band.out, ULONG{0x89} << 24 | ULONG{kBassDrum} << 16);
+        },
+        [&] { MuiTestProcess(band.app); });
+}
+BENCHMARK(BM_MidiNoteToFirstFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 
 // The device's own part: the same sound started as a bare stream.
 void BM_BareStreamToFirstFrame(benchmark::State& state)
