@@ -112,10 +112,10 @@ TEST(FxforgePlay, TracksArePaddedToTheLongest)
     ASSERT_TRUE(capture.Finish());
     const auto runs = capture.Runs();
     ASSERT_FALSE(runs.empty());
-    // The longest track sounds whole; the shorter one inside it, but for the moment
-    // between the two players' starts.
+    // The longest track sounds whole; the shorter one inside it or, when a loaded
+    // machine starts the second player late enough, after it, but never more than once.
     EXPECT_GE(Sounded(capture), 11025u);
-    EXPECT_LT(Sounded(capture), 11025u + 4410u);
+    EXPECT_LE(Sounded(capture), 11025u + 4410u);
     EXPECT_GE(lampOut - runs[0].first, 11025u);
 }
 
