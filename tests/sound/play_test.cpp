@@ -22,13 +22,13 @@ protected:
     {
         stage.owner = NewOwner();
         stage.lanes.push_back(MUI_NewObject(MUIC_Group, MUIA_Group_Horiz, TRUE, TAG_DONE));
-        ClipSpec spec;
-        spec.pcm = &pcm;
-        spec.channels = channels;
-        spec.rate = rate;
-        spec.owner = stage.owner;
-        spec.lane = stage.lanes[0];
-        clip = NewClip(spec);
+        ClipForm form;
+        form.pcm = &pcm;
+        form.channels = channels;
+        form.rate = rate;
+        form.owner = stage.owner;
+        form.lane = stage.lanes[0];
+        clip = NewClip(form);
         ASSERT_NE(clip, nullptr);
         DoMethod(stage.lanes[0], OM_ADDMEMBER, clip);
         stage.window = MUI_NewObject(MUIC_Window, MUIA_Window_Title, "Soundplay", WindowContents,

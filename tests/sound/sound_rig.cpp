@@ -96,14 +96,14 @@ std::vector<UBYTE> BigEndian(const std::vector<std::int16_t>& samples)
     return pcm;
 }
 
-Object* NewClip(const ClipSpec& spec)
+Object* NewClip(const ClipForm& form)
 {
-    PcmBufferDesc desc{spec.pcm != nullptr ? const_cast<UBYTE*>(spec.pcm->data()) : nullptr,
-                       spec.pcm != nullptr ? ULONG(spec.pcm->size()) : 0};
-    return MUI_NewObject(MUIC_Sound, MUIA_Sound_Data, &desc, MUIA_Sound_Channels, spec.channels,
-                         MUIA_Sound_Rate, spec.rate, MUIA_Sound_Bits, 16, MUIA_Sound_Width,
-                         spec.width, MUIA_Sound_Height, spec.height, MUIA_Sound_Name, spec.name,
-                         MUIA_Sound_Owner, spec.owner, MUIA_Sound_Lane, spec.lane, TAG_DONE);
+    PcmBufferDesc desc{form.pcm != nullptr ? const_cast<UBYTE*>(form.pcm->data()) : nullptr,
+                       form.pcm != nullptr ? ULONG(form.pcm->size()) : 0};
+    return MUI_NewObject(MUIC_Sound, MUIA_Sound_Data, &desc, MUIA_Sound_Channels, form.channels,
+                         MUIA_Sound_Rate, form.rate, MUIA_Sound_Bits, 16, MUIA_Sound_Width,
+                         form.width, MUIA_Sound_Height, form.height, MUIA_Sound_Name, form.name,
+                         MUIA_Sound_Owner, form.owner, MUIA_Sound_Lane, form.lane, TAG_DONE);
 }
 
 Stage OpenStage(const std::vector<UBYTE>& pcm, int lanes, int clipsPerLane, ULONG width,
@@ -117,13 +117,13 @@ Stage OpenStage(const std::vector<UBYTE>& pcm, int lanes, int clipsPerLane, ULON
         stage.lanes.push_back(lane);
         stage.clips.emplace_back();
         for (int c = 0; c < clipsPerLane; ++c) {
-            ClipSpec spec;
-            spec.pcm = &pcm;
-            spec.channels = channels;
-            spec.width = width;
-            spec.owner = stage.owner;
-            spec.lane = lane;
-            Object* clip = NewClip(spec);
+            ClipForm form;
+            form.pcm = &pcm;
+            form.channels = channels;
+            form.width = width;
+            form.owner = stage.owner;
+            form.lane = lane;
+            Object* clip = NewClip(form);
             stage.clips.back().push_back(clip);
             DoMethod(lane, OM_ADDMEMBER, clip);
         }

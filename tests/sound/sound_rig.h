@@ -29,7 +29,7 @@ void DeleteOwnerClass();
 // Interleaved 16-bit signed big-endian PCM of `samples`.
 std::vector<UBYTE> BigEndian(const std::vector<std::int16_t>& samples);
 
-struct ClipSpec {
+struct ClipForm {
     const std::vector<UBYTE>* pcm = nullptr;
     ULONG channels = 2;
     ULONG rate = 44100;
@@ -40,7 +40,7 @@ struct ClipSpec {
     Object* lane = nullptr;
 };
 // A clip of sound.mcc; NULL when MUI made none.
-Object* NewClip(const ClipSpec& spec);
+Object* NewClip(const ClipForm& form);
 
 // An application "Soundtest" with one window of `lanes` horizontal lanes, each in
 // `clipsPerLane` clips of `pcm`, and empty room below them. The owner and the lanes

@@ -205,11 +205,11 @@ TEST_F(SoundStage, AClipAddedToAnOpenWindowTakesClicksAndItsMenu)
 {
     OwnerRecord& record = Record(stage.owner);
     Object* lane = stage.lanes[1];
-    ClipSpec spec;
-    spec.pcm = &pcm;
-    spec.owner = stage.owner;
-    spec.lane = lane;
-    Object* added = NewClip(spec);
+    ClipForm form;
+    form.pcm = &pcm;
+    form.owner = stage.owner;
+    form.lane = lane;
+    Object* added = NewClip(form);
     ASSERT_NE(added, nullptr);
     ASSERT_TRUE(DoMethod(lane, MUIM_Group_InitChange));
     DoMethod(lane, OM_ADDMEMBER, added);

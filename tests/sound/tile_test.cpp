@@ -46,14 +46,14 @@ protected:
         Object* root = MUI_NewObject(MUIC_Group, TAG_DONE);
         for (const TileCase& c : cases) {
             Object* lane = MUI_NewObject(MUIC_Group, MUIA_Group_Horiz, TRUE, TAG_DONE);
-            ClipSpec spec;
-            spec.pcm = &c.pcm;
-            spec.channels = c.channels;
-            spec.width = c.width;
-            spec.height = c.height;
-            spec.owner = owner;
-            spec.lane = lane;
-            Object* clip = NewClip(spec);
+            ClipForm form;
+            form.pcm = &c.pcm;
+            form.channels = c.channels;
+            form.width = c.width;
+            form.height = c.height;
+            form.owner = owner;
+            form.lane = lane;
+            Object* clip = NewClip(form);
             ASSERT_NE(clip, nullptr) << c.name;
             clips.push_back(clip);
             DoMethod(lane, OM_ADDMEMBER, clip);
@@ -171,13 +171,13 @@ TEST(SoundLongClip, ShowsItsFarEndScrolledRight)
     const auto pcm = BigEndian(samples);
     Object* owner = NewOwner();
     Object* lane = MUI_NewObject(MUIC_Group, MUIA_Group_Horiz, TRUE, TAG_DONE);
-    ClipSpec spec;
-    spec.pcm = &pcm;
-    spec.channels = 1;
-    spec.width = kLongWidth;
-    spec.owner = owner;
-    spec.lane = lane;
-    Object* clip = NewClip(spec);
+    ClipForm form;
+    form.pcm = &pcm;
+    form.channels = 1;
+    form.width = kLongWidth;
+    form.owner = owner;
+    form.lane = lane;
+    Object* clip = NewClip(form);
     ASSERT_NE(clip, nullptr);
     DoMethod(lane, OM_ADDMEMBER, clip);
     Object* view = MUI_NewObject(MUIC_Scrollgroup, MUIA_Scrollgroup_Contents,
