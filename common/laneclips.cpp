@@ -1,21 +1,19 @@
 #include "laneclips.h"
 
-#include <classes/sound/sound.h>
-
 namespace {
 
 constexpr ULONG kSampleBytes = LANECLIP_BITS / 8;
 
 } // namespace
 
-LaneClip ReadLaneClip(Object* clip)
+LaneClip ReadLaneClip(Object* clip, const LaneClipTags& tags)
 {
     IPTR data = 0, length = 0, rate = 0, channels = 0, bits = 0;
-    GetAttr(MUIA_Sound_Data, clip, &data);
-    GetAttr(MUIA_Sound_Length, clip, &length);
-    GetAttr(MUIA_Sound_Rate, clip, &rate);
-    GetAttr(MUIA_Sound_Channels, clip, &channels);
-    GetAttr(MUIA_Sound_Bits, clip, &bits);
+    GetAttr(tags.data, clip, &data);
+    GetAttr(tags.length, clip, &length);
+    GetAttr(tags.rate, clip, &rate);
+    GetAttr(tags.channels, clip, &channels);
+    GetAttr(tags.bits, clip, &bits);
     LaneClip info;
     info.data = reinterpret_cast<const UBYTE*>(data);
     info.length = static_cast<ULONG>(length);

@@ -1,5 +1,6 @@
 // The clips of a track lane as the track mixer plays them and the exporter mixes
-// them: each clip's 16-bit sound with its form, read through sound.mcc's attributes.
+// them: each clip's 16-bit sound with its form, read through the attributes the
+// caller names (the clip class's own).
 #pragma once
 
 #include <common/pcmconvert.h>
@@ -8,6 +9,15 @@
 // Every clip of a lane holds 16-bit samples.
 constexpr ULONG LANECLIP_BITS = 16;
 
+// The attributes a clip answers its sound and form to.
+struct LaneClipTags {
+    Tag data;   // the samples
+    Tag length; // bytes of the samples
+    Tag rate;   // Hz
+    Tag channels;
+    Tag bits; // bits per sample
+};
+
 struct LaneClip {
     const UBYTE* data = nullptr;
     ULONG length = 0; // bytes of `data`
@@ -15,7 +25,7 @@ struct LaneClip {
     ULONG bits = 0;
 };
 
-LaneClip ReadLaneClip(Object* clip);
+LaneClip ReadLaneClip(Object* clip, const LaneClipTags& tags);
 // A clip without sound or form, or of another sample width, says nothing that can
 // be joined or mixed.
 bool LaneClipUsable(const LaneClip& clip);
@@ -39,10 +49,10 @@ template <typename Each> void ForEachLaneMember(Object* lane, Each each)
 }
 
 // Calls `each` with every usable clip of a lane, in lane order.
-template <typename Each> void ForEachLaneClip(Object* lane, Each each)
+template <typename Each> void ForEachLaneClip(Object* lane, const LaneClipTags& tags, Each each)
 {
     ForEachLaneMember(lane, [&](Object* member) {
-        const LaneClip clip = ReadLaneClip(member);
+        const LaneClip clip = ReadLaneClip(member, tags);
         if (LaneClipUsable(clip)) {
             each(clip);
         }

@@ -7,6 +7,7 @@
 #include <emmintrin.h>
 #endif
 #include <classes/fxforge/fxforge.h>
+#include <classes/sound/sound.h>
 #include <common/laneclips.h>
 #include <common/pcmconvert.h>
 #include <common/soundloader.h>
@@ -48,7 +49,7 @@ struct Arrangement {
 // The last clip of the last track that is on sets the form of the whole mix.
 void ReadLaneFormat(Object* lane, PcmForm* form, bool* found)
 {
-    ForEachLaneClip(lane, [&](const LaneClip& clip) {
+    ForEachLaneClip(lane, SOUND_CLIP_TAGS, [&](const LaneClip& clip) {
         *form = clip.form;
         *found = true;
     });
@@ -58,7 +59,7 @@ void ReadLaneFormat(Object* lane, PcmForm* form, bool* found)
 UQUAD LaneDataSize(Object* lane, const PcmForm& form)
 {
     UQUAD frames = 0;
-    ForEachLaneClip(lane, [&](const LaneClip& clip) {
+    ForEachLaneClip(lane, SOUND_CLIP_TAGS, [&](const LaneClip& clip) {
         KPrintF("Size: %ld\n", static_cast<long>(clip.length));
         frames += PcmConvertedFrames(LaneClipFrames(clip), clip.form, form);
     });
@@ -86,7 +87,7 @@ struct SegmentList {
 ULONG CountClips(Object* lane)
 {
     ULONG count = 0;
-    ForEachLaneClip(lane, [&](const LaneClip&) { ++count; });
+    ForEachLaneClip(lane, SOUND_CLIP_TAGS, [&](const LaneClip&) { ++count; });
     return count;
 }
 
@@ -95,7 +96,7 @@ ExportOutcome AddLane(ExportprocessData* data, Object* lane, const PcmForm& form
 {
     UQUAD offset = 0;
     ExportOutcome outcome = EXPORT_WRITTEN;
-    ForEachLaneClip(lane, [&](const LaneClip& clip) {
+    ForEachLaneClip(lane, SOUND_CLIP_TAGS, [&](const LaneClip& clip) {
         const UQUAD frames = LaneClipFrames(clip);
         const UQUAD bytes = PcmConvertedFrames(frames, clip.form, form) * LaneFrameBytes(form);
         if (outcome != EXPORT_WRITTEN || bytes == 0 || offset + bytes > data->mixBytes ||

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <classes/player/player.h>
+#include <classes/sound/sound.h>
 #include <common/laneclips.h>
 #include <common/pcmconvert.h>
 #include <common/soundloader.h>
@@ -46,7 +47,7 @@ void PlanForms(const FxforgeData* data, TrackPlan* plans)
             continue;
         }
         plan.form = {data->playRate[track], data->playChannels[track]};
-        ForEachLaneClip(data->trackLanes[track], [&](const LaneClip& clip) {
+        ForEachLaneClip(data->trackLanes[track], SOUND_CLIP_TAGS, [&](const LaneClip& clip) {
             plan.form = clip.form;
             plan.hasClips = true;
         });
@@ -71,7 +72,7 @@ bool PlanLengths(const FxforgeData* data, TrackPlan* plans)
         if (!plan.on) {
             continue;
         }
-        ForEachLaneClip(data->trackLanes[track], [&](const LaneClip& clip) {
+        ForEachLaneClip(data->trackLanes[track], SOUND_CLIP_TAGS, [&](const LaneClip& clip) {
             plan.frames += PcmConvertedFrames(LaneClipFrames(clip), clip.form, plan.form);
         });
         // Durations compared as frames / rate, without division.
@@ -130,7 +131,7 @@ void JoinClips(const FxforgeData* data, ULONG track, TrackPlan& plan)
         return;
     }
     UQUAD offset = 0;
-    ForEachLaneClip(data->trackLanes[track], [&](const LaneClip& clip) {
+    ForEachLaneClip(data->trackLanes[track], SOUND_CLIP_TAGS, [&](const LaneClip& clip) {
         const UQUAD frames = LaneClipFrames(clip);
         const UQUAD bytes =
             PcmConvertedFrames(frames, clip.form, plan.form) * LaneFrameBytes(plan.form);

@@ -4,6 +4,7 @@
 // its context menu ("Play", "Stop", "Remove") in a process of its own.
 #pragma once
 
+#include <common/laneclips.h>
 #include <intuition/classes.h>
 
 constexpr CONST_STRPTR MUIC_Sound = "sound.mcc";
@@ -23,6 +24,10 @@ constexpr Tag MUIA_Sound_Owner = 0xFF8A;      // I.. Object*: the track mixer
 constexpr Tag MUIA_Sound_Lane = 0xFF8B;       // I.. Object*: the lane group that holds the clip
 constexpr Tag MUIA_Sound_ClipNumber = 0xFF8C; // I.. LONG: stored only
 constexpr Tag MUIA_Sound_Filter = 0xFF8D;     // I.. Object*: stored only
+
+// A clip's sound and form as a track lane's clips are read (common/laneclips.h).
+constexpr LaneClipTags SOUND_CLIP_TAGS = {MUIA_Sound_Data, MUIA_Sound_Length, MUIA_Sound_Rate,
+                                          MUIA_Sound_Channels, MUIA_Sound_Bits};
 
 // Methods.
 constexpr IPTR MUIM_Sound_Play = 0xFF94; // no arguments: plays the copy once from its start
