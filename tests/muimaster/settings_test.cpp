@@ -7,10 +7,10 @@
 #include <cstdlib>
 #include <dos/dos.h>
 #include <filesystem>
-#include <sys/stat.h>
 #include <fstream>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
