@@ -5,6 +5,7 @@
 // the child's for a command): on a machine that other work shares, wall time says
 // more about the others than about the encoders.
 #include "fxforge_rig.h"
+#include "rig_benchmarks.h"
 
 #include <benchmark/benchmark.h>
 #include <cmath>
@@ -173,17 +174,13 @@ BENCHMARK(MixDown)->Unit(benchmark::kSecond)->Iterations(kRuns)->UseManualTime()
 
 } // namespace
 
-// The arrangement goes before the program ends, while MUI and its class libraries
-// are still there to take it down.
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (rig) {
-        MUI_CustomClass* exportClass = rig->exportClass;
-        rig.reset();
-        MUI_DeleteCustomClass(exportClass);
-    }
-    return 0;
+    return RunRigBenchmarks(argc, argv, [] {
+        if (rig) {
+            MUI_CustomClass* exportClass = rig->exportClass;
+            rig.reset();
+            MUI_DeleteCustomClass(exportClass);
+        }
+    });
 }

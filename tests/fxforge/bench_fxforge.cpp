@@ -3,6 +3,7 @@
 // backend. Play joins every track into a new buffer before the first player starts,
 // so the copy of the 20 tracks' clips into new memory is the row beside it.
 #include "fxforge_rig.h"
+#include "rig_benchmarks.h"
 
 #include <audio/audio.h>
 #include <benchmark/benchmark.h>
@@ -25,10 +26,11 @@ constexpr ULONG kSeconds = 180;
 constexpr ULONG kClips = 8;
 constexpr std::size_t kClipBytes = std::size_t{kRate} * kSeconds / kClips * 4;
 
+std::unique_ptr<fxtest::MixerRig> rig;
+
 // A mixer whose 20 tracks are on, each with eight clips of 22.5 s.
 fxtest::MixerRig& Rig()
 {
-    static std::unique_ptr<fxtest::MixerRig> rig;
     if (!rig) {
         rig = std::make_unique<fxtest::MixerRig>();
         const std::vector<UBYTE> pcm = fxtest::PatternPcm(kClipBytes / 4, 2);
@@ -118,4 +120,7 @@ BENCHMARK(BM_CopyTwentyTracks)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return RunRigBenchmarks(argc, argv, [] { rig.reset(); });
+}

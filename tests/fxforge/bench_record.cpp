@@ -2,6 +2,7 @@
 // clock's place, and one of 22050 Hz mono brought to the take's form first; beside a
 // plain copy of the same bytes.
 #include "fxforge_rig.h"
+#include "rig_benchmarks.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -13,9 +14,11 @@ namespace {
 
 constexpr ULONG kFrames = 22050; // 0.5 s
 
+std::unique_ptr<fxtest::MixerRig> rig;
+
+// A mixer recording on its first track.
 fxtest::MixerRig& Recording()
 {
-    static std::unique_ptr<fxtest::MixerRig> rig;
     if (!rig) {
         rig = std::make_unique<fxtest::MixerRig>();
         rig->TrackOn(0);
@@ -60,4 +63,7 @@ BENCHMARK(BM_CopyFeed)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return RunRigBenchmarks(argc, argv, [] { rig.reset(); });
+}
