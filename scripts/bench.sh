@@ -5,6 +5,10 @@
 #
 #   scripts/bench.sh            everything
 #   BENCH_RUNS=9 scripts/bench.sh
+#   BENCH_TIMEOUT=1200 scripts/bench.sh
+#
+# Every benchmark program and every whole-process run has BENCH_TIMEOUT seconds (600 by
+# default); one that takes longer (a hang) is stopped and its row says so.
 #
 # Whole-process rows time a command from outside as a whole process (start-up and
 # all), alternating with their anchor, and take medians; their peak memory is the
@@ -26,6 +30,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 runs=${BENCH_RUNS:-5}
+limit=${BENCH_TIMEOUT:-600}
 build=build
 
 # ---- anchors of Google Benchmark rows ------------------------------------------------
@@ -106,8 +111,18 @@ for target in "${bench_targets[@]}"; do
   fi
   echo "running $target" >&2
   csv="$work/$target.csv"
-  if ! "$binary" --benchmark_format=csv >"$csv" 2>"$work/$target.err"; then
-    add_row "$target" "failed" "" "" ""
+  status=0
+  timeout --kill-after=10 "$limit" "$binary" --benchmark_format=csv >"$csv" 2>"$work/$target.err" ||
+    status=$?
+  if [ "$status" -ne 0 ]; then
+    if [ "$status" -eq 124 ] || [ "$status" -eq 137 ]; then
+      add_row "$target" "failed: timed out" "" "" ""
+      echo "$target did not end within $limit s" >&2
+    else
+      add_row "$target" "failed" "" "" ""
+      echo "$target ended with status $status; the end of its output:" >&2
+    fi
+    tail -n 20 "$work/$target.err" >&2
     continue
   fi
   # name -> "value unit"
@@ -138,16 +153,27 @@ for target in "${bench_targets[@]}"; do
 done
 
 # ---- whole-process rows -------------------------------------------------------------
+# Runs stopped at the time limit since the row began; such a row is not measured.
+hung=0
+
 # One timed run: wall seconds and peak resident kilobytes, in the variables named.
 measure() { # wall-var peak-var command...
   local -n wallOut=$1 peakOut=$2
   shift 2
-  local start end
+  local start end status=0
+  rm -f "$work/time.out"
   start=$EPOCHREALTIME
-  /usr/bin/time -f '%M' -o "$work/time.out" "$@" >/dev/null 2>&1 || true
+  timeout --kill-after=10 "$limit" /usr/bin/time -f '%M' -o "$work/time.out" "$@" \
+    >/dev/null 2>&1 || status=$?
   end=$EPOCHREALTIME
+  if [ "$status" -eq 124 ] || [ "$status" -eq 137 ]; then
+    echo "$* did not end within $limit s" >&2
+    hung=$((hung + 1))
+    wallOut=0 peakOut=0
+    return
+  fi
   wallOut=$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.4f", b - a }')
-  peakOut=$(tail -n 1 "$work/time.out")
+  peakOut=$(tail -n 1 "$work/time.out" 2>/dev/null || echo 0)
 }
 
 # A command against its anchor: one warm-up each, then `runs` pairs in turn. Rows for
@@ -157,6 +183,7 @@ process_row() { # name figure-command anchor-name anchor-command
   local name=$1 figure=$2 anchorName=$3 anchorCommand=$4
   local w p aw ap i
   local walls=() anchorWalls=() peaks=() anchorPeaks=() ratios=()
+  hung=0
   measure w p $figure
   measure aw ap $anchorCommand
   for ((i = 0; i < runs; i++)); do
@@ -165,6 +192,10 @@ process_row() { # name figure-command anchor-name anchor-command
     walls+=("$w") anchorWalls+=("$aw") peaks+=("$p") anchorPeaks+=("$ap")
     ratios+=("$(ratio "$w" "$aw")")
   done
+  if [ "$hung" -ne 0 ]; then
+    add_row "$name" "failed: timed out" "" "" ""
+    return
+  fi
   add_row "$name: wall" "$(median "${walls[@]}") s" "$anchorName" \
     "$(median "${anchorWalls[@]}") s" "$(median "${ratios[@]}")"
   local peak anchorPeak
@@ -179,12 +210,17 @@ process_row() { # name figure-command anchor-name anchor-command
 memory_row() { # name command idle-command size-name bytes
   local name=$1 command=$2 idle=$3 sizeName=$4 bytes=$5
   local w p peaks=() idles=() i
+  hung=0
   for ((i = 0; i < runs; i++)); do
     measure w p $command
     peaks+=("$p")
     measure w p $idle
     idles+=("$p")
   done
+  if [ "$hung" -ne 0 ]; then
+    add_row "$name" "failed: timed out" "" "" ""
+    return
+  fi
   local above
   above=$(awk -v a="$(median "${peaks[@]}")" -v b="$(median "${idles[@]}")" 'BEGIN { print (a - b) * 1024 }')
   add_row "$name" "$(awk -v v="$above" 'BEGIN { printf "%.1f MiB", v / 1048576 }')" "$sizeName" \
