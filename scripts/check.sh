@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Checks that need no build, run by CI before the tests (and by hand at any time):
+#   - every C++ file is as clang-format (with .clang-format) would write it;
+#   - the layers include only downwards: platform/ nothing of common/, classes/ or
+#     studio/; classes/ nothing of studio/; common/ nothing of classes/ or studio/.
+# Prints each finding and exits non-zero when there is one.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+
+failed=0
+
+# ---- formatting ----------------------------------------------------------------------
+# The sources live in these folders (the build folders are beside them).
+folders=(platform common classes studio tests tools)
+mapfile -t sources < <(find "${folders[@]}" -type f \( -name '*.cpp' -o -name '*.h' -o -name '*.c' \) | sort)
+mapfile -t unformatted < <(clang-format --dry-run "${sources[@]}" 2>&1 |
+  sed -n 's/^\([^:]*\):[0-9]*:[0-9]*: .*\[-Wclang-format-violations\]$/\1/p' | sort -u)
+if [ ${#unformatted[@]} -ne 0 ]; then
+  echo "clang-format would change these files (clang-format -i FILE...):"
+  printf '  %s\n' "${unformatted[@]}"
+  failed=1
+fi
+
+# ---- layers --------------------------------------------------------------------------
+# Which folders each layer must not include from.
+declare -A forbidden=(
+  [platform]="common classes studio"
+  [classes]="studio"
+  [common]="classes studio"
+)
+# Where an include is looked for: the including file's folder (for "..." only), then
+# the folders the build puts on the include path.
+roots=(platform . studio)
+include_pattern='^[[:space:]]*#[[:space:]]*include[[:space:]]*(["<])([^">]+)[">]'
+
+# The file an include names, as a path from the top of the tree; empty when it is not
+# one of ours (a system header).
+resolve() { # including-file quote-char name
+  local candidates=() base
+  if [ "$2" = '"' ]; then
+    candidates+=("$(dirname "$1")")
+  fi
+  candidates+=("${roots[@]}")
+  for base in "${candidates[@]}"; do
+    if [ -f "$base/$3" ]; then
+      realpath -m --relative-to=. "$base/$3"
+      return
+    fi
+  done
+}
+
+for layer in "${!forbidden[@]}"; do
+  while IFS=: read -r file line text; do
+    if [[ ! $text =~ $include_pattern ]]; then
+      continue
+    fi
+    target=$(resolve "$file" "${BASH_REMATCH[1]}" "${BASH_REMATCH[2]}")
+    for other in ${forbidden[$layer]}; do
+      if [[ $target == "$other"/* ]]; then
+        echo "$file:$line: $layer/ includes $target from $other/"
+        failed=1
+      fi
+    done
+  done < <(grep -rn -E '^[[:space:]]*#[[:space:]]*include' --include='*.cpp' --include='*.h' \
+    --include='*.c' "$layer/")
+done
+
+if [ "$failed" -eq 0 ]; then
+  echo "checks: formatting and layers are in order"
+fi
+exit "$failed"
