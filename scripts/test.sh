@@ -7,6 +7,7 @@
 #   tsan    build-tsan/  ThreadSanitizer: the threaded suites (HARMOREL_THREADED_SUITES
 #                        in cmake/Harmorel.cmake)
 # ./scripts/test.sh runs all three; naming builds (./scripts/test.sh asan) runs those.
+# HARMOREL_WERROR=ON makes every warning an error in the builds (CI sets it).
 # Every build runs even when one before it failed; the exit status is non-zero when any
 # failed.
 set -uo pipefail
@@ -21,11 +22,17 @@ export QT_QPA_PLATFORM=offscreen
 checked_flags="-O1 -g1"
 
 configure_checked() { # <dir> <sanitizers>
+  local options=()
+  if [ -n "${HARMOREL_WERROR:-}" ]; then
+    options+=("-DHARMOREL_WERROR=$HARMOREL_WERROR")
+  fi
   if [ ! -f "$1/build.ninja" ]; then
     cmake -S . -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$checked_flags" \
       -DCMAKE_C_FLAGS_RELWITHDEBINFO="$checked_flags" \
-      "-DHARMOREL_SANITIZE=$2" >/dev/null
+      "-DHARMOREL_SANITIZE=$2" "${options[@]}" >/dev/null
+  elif [ ${#options[@]} -ne 0 ]; then
+    cmake "$1" "${options[@]}" >/dev/null
   fi
 }
 
