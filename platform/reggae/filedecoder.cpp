@@ -14,34 +14,14 @@ constexpr ULONG PATH_SIZE = 4096;
 // The callers hold a whole decoded file in one buffer with a 32-bit length.
 constexpr UQUAD MAX_DECODED_BYTES = 0xFFFFFFFFull;
 
-ULONG ReadLE32(const UBYTE* p)
+// An Ogg stream starts with its page signature. Such files are left to the system's
+// own Ogg route without being opened here: libsndfile would open them only to be
+// refused by name, and loses memory on a damaged one on the way.
+bool IsOggStream(int fd)
 {
-    return ULONG(p[0]) | (ULONG(p[1]) << 8) | (ULONG(p[2]) << 16) | (ULONG(p[3]) << 24);
-}
-
-ULONG ReadBE32(const UBYTE* p)
-{
-    return (ULONG(p[0]) << 24) | (ULONG(p[1]) << 16) | (ULONG(p[2]) << 8) | ULONG(p[3]);
-}
-
-// A RIFF or FORM file whose outer chunk claims more than the file holds has lost its
-// end. (The reader would quietly play what is left.) One byte of slack allows for
-// writers that count a pad byte they never wrote.
-bool LostItsEnd(int fd, UQUAD fileSize)
-{
-    UBYTE head[8] = {};
-    if (pread(fd, head, sizeof head, 0) != static_cast<ssize_t>(sizeof head)) {
-        return false;
-    }
-    UQUAD declared = 0;
-    if (std::memcmp(head, "RIFF", 4) == 0) {
-        declared = ReadLE32(head + 4);
-    } else if (std::memcmp(head, "RIFX", 4) == 0 || std::memcmp(head, "FORM", 4) == 0) {
-        declared = ReadBE32(head + 4);
-    } else {
-        return false;
-    }
-    return declared + 8 > fileSize + 1;
+    UBYTE head[4] = {};
+    return pread(fd, head, sizeof head, 0) == static_cast<ssize_t>(sizeof head) &&
+           std::memcmp(head, "OggS", sizeof head) == 0;
 }
 
 // Opens a plain file for reading; -1 for anything else. A FIFO is looked at without
@@ -100,14 +80,23 @@ LONG FileDecoder::Decode(const char* linuxPath)
     if (fileSize_ == 0) {
         return RGERR_NO_DATA;
     }
-    if (LostItsEnd(fd_, fileSize_)) {
-        return RGERR_DAMAGED_DATA;
+    if (IsOggStream(fd_)) {
+        return RGERR_UNKNOWN_FORMAT;
     }
+    // A RIFF or FORM size beyond the end of the file (a WAV written to a pipe, a
+    // recording stopped with CTRL-C, a cut download) is no reason to refuse it:
+    // libsndfile reads the frames that are there.
     LONG error = RGERR_NONE;
-    bool isMp3 = false;
-    source_ = OpenSndfile(fd_, &error, &isMp3);
-    if (!source_ && isMp3 && lseek(fd_, 0, SEEK_SET) == 0) {
-        source_ = OpenMp3(fd_, &error);
+    Mp3Chance mp3 = Mp3Chance::None;
+    source_ = OpenSndfile(fd_, &error, &mp3);
+    // libmpg123 reads what libsndfile calls MPEG, and on its own what libsndfile
+    // does not know at all: an MP3 behind junk or a tag libsndfile does not skip.
+    if (!source_ && mp3 != Mp3Chance::None && lseek(fd_, 0, SEEK_SET) == 0) {
+        LONG mp3Error = RGERR_NONE;
+        source_ = OpenMp3(fd_, &mp3Error);
+        if (mp3 == Mp3Chance::Sure) {
+            error = mp3Error;
+        }
     }
     if (!source_) {
         return error;

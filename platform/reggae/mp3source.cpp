@@ -72,6 +72,9 @@ std::unique_ptr<PcmSource> OpenMp3(int fd, LONG* error)
         return nullptr;
     }
     mpg123_param(handle.get(), MPG123_ADD_FLAGS, MPG123_QUIET, 0);
+    // A damaged stretch, or junk before the first frame, is searched through to its
+    // end however long it is: a file loses only what is damaged.
+    mpg123_param(handle.get(), MPG123_RESYNC_LIMIT, -1, 0);
     if (mpg123_open_fd(handle.get(), fd) != MPG123_OK) {
         *error = RGERR_DAMAGED_DATA;
         return nullptr;

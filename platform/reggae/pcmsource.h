@@ -23,10 +23,17 @@ public:
 // Host-order samples to big-endian ones, in place.
 void SwapToBigEndian(UBYTE* samples, std::size_t count);
 
+// Whether a file libsndfile does not read may be an MP3.
+enum class Mp3Chance {
+    None,   // libsndfile read it, or knows it as another format
+    Sure,   // libsndfile calls it MPEG layer III
+    Unknown // libsndfile does not know it at all
+};
+
 // libsndfile: WAV, AIFF, AIFF-C (every sample format it reads). `fd` stays the
 // caller's. NULL with an RGERR_* code in *error; RGERR_UNKNOWN_FORMAT also for files
-// it knows but leaves to others, and *isMp3 TRUE for an MP3 file (OpenMp3 reads those).
-std::unique_ptr<PcmSource> OpenSndfile(int fd, LONG* error, bool* isMp3);
+// it knows but leaves to others. *mp3 tells whether OpenMp3 may read the file.
+std::unique_ptr<PcmSource> OpenSndfile(int fd, LONG* error, Mp3Chance* mp3);
 
 // libmpg123: MP3, its length counted exactly before the first pull (gapless, with or
 // without a header that tells it). `fd` stays the caller's.

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <fcntl.h>
 #include <reggae/pcmsource.h>
 #include <reggae/reggae.h>
 #include <sndfile.h>
@@ -136,17 +137,30 @@ void SwapToBigEndian(UBYTE* samples, std::size_t count)
     }
 }
 
-std::unique_ptr<PcmSource> OpenSndfile(int fd, LONG* error, bool* isMp3)
+std::unique_ptr<PcmSource> OpenSndfile(int fd, LONG* error, Mp3Chance* mp3)
 {
-    *isMp3 = false;
+    *mp3 = Mp3Chance::None;
+    // libsndfile closes a descriptor it fails to open, whatever it is told: it gets one
+    // of its own, which it closes in every case, and the caller's stays open.
+    const int own = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (own < 0) {
+        *error = RGERR_CANNOT_OPEN;
+        return nullptr;
+    }
     SF_INFO sound{};
-    SNDFILE* file = sf_open_fd(fd, SFM_READ, &sound, SF_FALSE);
+    SNDFILE* file = sf_open_fd(own, SFM_READ, &sound, SF_TRUE);
     if (file == nullptr) {
-        *error = OpenError(sf_error(nullptr));
+        const int why = sf_error(nullptr);
+        *error = OpenError(why);
+        if (why == SF_ERR_UNRECOGNISED_FORMAT) {
+            *mp3 = Mp3Chance::Unknown;
+        }
         return nullptr;
     }
     if ((sound.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_MPEG) {
-        *isMp3 = (sound.format & SF_FORMAT_SUBMASK) == SF_FORMAT_MPEG_LAYER_III;
+        if ((sound.format & SF_FORMAT_SUBMASK) == SF_FORMAT_MPEG_LAYER_III) {
+            *mp3 = Mp3Chance::Sure;
+        }
         sf_close(file);
         *error = RGERR_UNKNOWN_FORMAT;
         return nullptr;

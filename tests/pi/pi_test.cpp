@@ -164,11 +164,10 @@ TEST_F(PianoSampler, SoundsItCannotUseLeaveTheKeys)
     const std::string damaged = folder_ / "damaged.wav";
     {
         std::ifstream in(tone, std::ios::binary);
-        std::vector<char> bytes(64);
-        in.read(bytes.data(), 64);
+        std::vector<char> bytes(30); // cut in its header
+        in.read(bytes.data(), 30);
         std::ofstream out(damaged, std::ios::binary);
-        out.write(bytes.data(), 64);
-        out << std::string(200, '\xff');
+        out.write(bytes.data(), 30);
     }
     std::string longPath = folder_.Path();
     while (longPath.size() < 300) {

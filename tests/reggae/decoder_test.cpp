@@ -309,9 +309,8 @@ TEST_F(Decoding, RefusesWhatItDoesNotOpenWithoutHarm)
     };
     std::vector<Case> cases = {
         {"empty file", {}, RGERR_NO_DATA},
-        {"WAV cut in its data", cut(wavBytes, wavBytes.size() / 2), RGERR_DAMAGED_DATA},
-        {"AIFF cut in its data", cut(aiffBytes, aiffBytes.size() / 2), RGERR_DAMAGED_DATA},
         {"WAV cut in its header", cut(wavBytes, 30), RGERR_DAMAGED_DATA},
+        {"AIFF cut in its header", cut(aiffBytes, 30), RGERR_DAMAGED_DATA},
         {"noise", noise, 0},
         {"RIFF header over noise",
          [&] {

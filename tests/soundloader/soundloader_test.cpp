@@ -126,8 +126,6 @@ TEST_F(FrameworkRoute, FilesWithoutSoundAreNotOpened)
 
     const std::string empty = folder_ / "empty.wav";
     std::ofstream(empty).close();
-    const std::string truncated = folder_ / "truncated.wav";
-    std::ofstream(truncated, std::ios::binary) << whole.substr(0, whole.size() / 2);
     const std::string headerOnly = folder_ / "header.wav";
     std::ofstream(headerOnly, std::ios::binary) << whole.substr(0, 20);
     const std::string text = folder_ / "notes.wav";
@@ -137,9 +135,8 @@ TEST_F(FrameworkRoute, FilesWithoutSoundAreNotOpened)
     const std::string fifo = folder_ / "pipe.wav";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
 
-    for (const std::string& path :
-         {empty, truncated, headerOnly, text, folder, fifo, folder_ / "missing.wav",
-          std::string("http://example.org/song.mp3")}) {
+    for (const std::string& path : {empty, headerOnly, text, folder, fifo, folder_ / "missing.wav",
+                                    std::string("http://example.org/song.mp3")}) {
         for (const SoundLoadRules* rules : {&SOUNDLOAD_TRACKMIXER, &SOUNDLOAD_PROGRAM}) {
             SCOPED_TRACE(path);
             LoadedSound sound = Sentinel();
