@@ -21,7 +21,7 @@ struct SplitCase {
     ULONG frames;
     ULONG rate;
     std::vector<ULONG> lengths; // of the eight clips
-    ULONG width;                // of each clip
+    LONG width;                 // of each clip: an eighth of the hundredths of a second
 };
 
 // The eight clips cut on whole frames; the last takes the rest, so joined they are
@@ -62,6 +62,7 @@ TEST(FxforgeLoad, FileBecomesEightClipsOfWholeFrames)
             EXPECT_EQ(Attr(clips[p], MUIA_Sound_Channels), 2u);
             EXPECT_EQ(Attr(clips[p], MUIA_Sound_Bits), 16u);
             EXPECT_EQ(Attr(clips[p], MUIA_Sound_Volume), 100u);
+            EXPECT_EQ(_mwidth(clips[p]), c.width) << "clip " << p;
         }
         EXPECT_TRUE(Joined(rig.lanes[4]) == pcm);
         EXPECT_TRUE(Clips(rig.lanes[9]).empty());
@@ -110,6 +111,11 @@ TEST(FxforgeLoad, OtherSampleFormatsAndOggJoinToTheirDecodedSound)
         ASSERT_EQ(Clips(rig.lanes[0]).size(), 8u);
         const std::vector<UBYTE> joined = Joined(rig.lanes[0]);
         EXPECT_EQ(Attr(Clips(rig.lanes[0])[0], MUIA_Sound_Channels), c.channels);
+        // A second of sound is 100 pixels, in eighths, whatever the route and the
+        // channels: a mono Ogg file's clips are as wide as a stereo one's.
+        for (Object* clip : Clips(rig.lanes[0])) {
+            EXPECT_EQ(_mwidth(clip), 12);
+        }
         if ((c.format & SF_FORMAT_TYPEMASK) != SF_FORMAT_OGG) {
             ASSERT_EQ(joined.size(), samples.size() * 2);
             for (std::size_t i = 0; i < samples.size(); ++i) {

@@ -89,6 +89,7 @@ TEST(FxforgeRecord, OneTickMakesATenthOfASecondOnTheFirstTrackOn)
     const auto clips = Clips(rig.lanes[2]);
     ASSERT_EQ(clips.size(), 1U);
     EXPECT_EQ(Attr(clips[0], MUIA_Sound_Length), kTick);
+    EXPECT_EQ(_mwidth(clips[0]), 10) << "100 pixels a second";
     EXPECT_EQ(Attr(clips[0], MUIA_Sound_Rate), 44100U);
     EXPECT_EQ(Attr(clips[0], MUIA_Sound_Channels), 2U);
     EXPECT_TRUE(Clips(rig.lanes[5]).empty());
@@ -246,6 +247,7 @@ TEST(FxforgeRecord, ATakeLeftRunningStopsWhenFull)
     const auto clips = Clips(rig.lanes[0]);
     ASSERT_EQ(clips.size(), 1U);
     EXPECT_EQ(Attr(clips[0], MUIA_Sound_Length), kTakeSize);
+    EXPECT_EQ(_mwidth(clips[0]), 17006) << "170.068 s at 100 pixels a second";
     EXPECT_EQ(Attr(rig.playLamp, MUIA_Lamp_State), 0U);
     EXPECT_EQ(Attr(rig.recordLamp, MUIA_Lamp_State), 0U);
     Feed(rig, Constant(100, 1000)); // the take is gone: nothing
