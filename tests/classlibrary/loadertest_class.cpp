@@ -1,4 +1,5 @@
-// loadertest.mcc: a small class library built with the common packaging.
+// loadertest.mcc: a small class library built with the common packaging; built again as
+// onstandin.mcc on the superclass that LOADERTEST_SUPERCLASS names.
 #include "loadertest.h"
 
 #include <classlib/classlib.h>
@@ -60,4 +61,8 @@ IPTR Dispatcher(Class* cl, Object* obj, Msg msg)
 
 } // namespace
 
+#ifdef LOADERTEST_SUPERCLASS
+const ClassLibraryInfo kClassLibraryInfo = {sizeof(Data), Dispatcher, LOADERTEST_SUPERCLASS};
+#else
 const ClassLibraryInfo kClassLibraryInfo = {sizeof(Data), Dispatcher};
+#endif

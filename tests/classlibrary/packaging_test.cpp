@@ -1,16 +1,20 @@
 // The packaging every class library shares: version 1.0, its version string, the
-// class made at the first open on top of "Area.mui" and deleted at the last, and the
-// class query.
+// class made at the first open on top of its superclass ("Area.mui" unless it names
+// another) and deleted at the last, and the class query.
 #include "test_drawer.h"
 
 #include <dlfcn.h>
 #include <fstream>
 #include <iterator>
 #include <muimaster/classlibrary.h>
+#include <muimaster/mui.h>
 
 namespace {
 
 constexpr CONST_STRPTR kGood = "loadertest.mcc";
+// The same class, built on the superclass kStandinSuperclass instead of "Area.mui".
+constexpr CONST_STRPTR kOnStandin = "onstandin.mcc";
+constexpr CONST_STRPTR kStandinSuperclass = "StandinArea.mui";
 constexpr CONST_STRPTR kMuimaster = "muimaster.library";
 
 // How often muimaster.library is open now.
@@ -30,9 +34,33 @@ protected:
     void TearDown() override
     {
         ExecResetLibraries();
-        EnsureAreaClass();
         DrawerTest::TearDown();
     }
+};
+
+IPTR PassOn(Class* cl, Object* obj, Msg msg)
+{
+    return DoSuperMethodA(cl, obj, msg);
+}
+
+// A public class of the test's own on top of "Area.mui", for as long as it lives.
+class StandinSuperclass {
+public:
+    StandinSuperclass() : m_class(MakeClass(kStandinSuperclass, MUIC_Area, nullptr, 0, 0))
+    {
+        if (m_class != nullptr) {
+            m_class->cl_Dispatcher = PassOn;
+            AddClass(m_class);
+        }
+    }
+    ~StandinSuperclass() { FreeClass(m_class); }
+    StandinSuperclass(const StandinSuperclass&) = delete;
+    StandinSuperclass& operator=(const StandinSuperclass&) = delete;
+
+    Class* get() const { return m_class; }
+
+private:
+    Class* m_class;
 };
 
 TEST_F(ClassLibraryPackaging, VersionStringIsInTheBinary)
@@ -90,11 +118,11 @@ TEST_F(ClassLibraryPackaging, EntriesAnswerAsALibraryDoes)
 }
 
 // A first open that fails leaves the library unloaded and muimaster closed again.
-void ExpectOpenFails(const char* name, UWORD muimasterBefore)
+void ExpectOpenFails(const char* name, UWORD muimasterBefore, CONST_STRPTR library = kGood)
 {
-    EXPECT_EQ(OpenClassLibrary(kGood), nullptr) << name;
-    EXPECT_FALSE(ClassLibraryLoaded(kGood)) << name;
-    EXPECT_FALSE(MappedInProcess(kGood)) << name;
+    EXPECT_EQ(OpenClassLibrary(library), nullptr) << name;
+    EXPECT_FALSE(ClassLibraryLoaded(library)) << name;
+    EXPECT_FALSE(MappedInProcess(library)) << name;
     ExecResetLibraries();
     EXPECT_EQ(MuimasterOpenCount(), muimasterBefore) << name << ": muimaster left open";
 }
@@ -113,12 +141,24 @@ TEST_F(ClassLibraryPackaging, FirstOpenFailsWithoutMuimaster21)
     }
 }
 
-TEST_F(ClassLibraryPackaging, FirstOpenFailsWithoutArea)
+// The superclass is looked up at the first open, after muimaster was opened: when it
+// is missing, the open fails and muimaster is closed again. With the superclass there,
+// the same library opens on it.
+TEST_F(ClassLibraryPackaging, FirstOpenFailsWithoutItsSuperclass)
 {
-    if (!RemoveAreaStandIn()) {
-        GTEST_SKIP() << "Area.mui is the MUI layer's, not the tests' stand-in";
+    {
+        const StandinSuperclass superclass;
+        ASSERT_NE(superclass.get(), nullptr);
+        const UWORD muimasterBefore = MuimasterOpenCount();
+        Class* cl = OpenClassLibrary(kOnStandin);
+        ASSERT_NE(cl, nullptr);
+        EXPECT_EQ(cl->cl_Super, superclass.get());
+        EXPECT_EQ(MuimasterOpenCount(), muimasterBefore + 1);
+        CloseClassLibrary(cl);
+        EXPECT_FALSE(ClassLibraryLoaded(kOnStandin));
     }
-    ExpectOpenFails("no Area.mui", MuimasterOpenCount());
+    ASSERT_EQ(FindClass(kStandinSuperclass), nullptr);
+    ExpectOpenFails("no superclass", MuimasterOpenCount(), kOnStandin);
 }
 
 } // namespace

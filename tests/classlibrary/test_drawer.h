@@ -1,5 +1,5 @@
-// What the class-library tests share: their own drawer as PROGDIR:, a stand-in for
-// "Area.mui" while no MUI layer provides one, and a look at what is really loaded.
+// What the class-library tests share: their own drawer as PROGDIR: and a look at what
+// is really loaded.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,11 +10,6 @@
 std::string MuiPath(const char* fileName);
 // Whether the dynamic linker still has the file loaded, whatever our loader says.
 bool MappedInProcess(const char* fileName);
-
-// Makes the stand-in "Area.mui" public unless an "Area.mui" exists already.
-void EnsureAreaClass();
-// Takes the stand-in away again; FALSE when "Area.mui" is not ours to take.
-bool RemoveAreaStandIn();
 
 class DrawerTest : public ::testing::Test {
 protected:
