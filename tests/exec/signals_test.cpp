@@ -38,6 +38,13 @@ struct BreakCase {
     ULONG sent;
 };
 
+// How a case shows in the test's name and its messages: no addresses, which change
+// from build to build.
+void PrintTo(const BreakCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class BreakBetweenTasks : public SignalsTest, public ::testing::WithParamInterface<BreakCase> {};
 
 // A partner waits for CTRL-C or CTRL-D and answers with what it got, the way a

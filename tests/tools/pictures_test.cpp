@@ -18,6 +18,13 @@ struct PictureCase {
     int width, height;
 };
 
+// How a case shows in the test's name and its messages: no addresses, which change
+// from build to build.
+void PrintTo(const PictureCase& picture, std::ostream* out)
+{
+    *out << picture.folder << "/" << picture.file;
+}
+
 constexpr PictureCase kPictures[] = {
     {"toolbar", "folder-sound.png", 48, 48},
     {"toolbar", "document-save-as-3.png", 48, 48},
