@@ -12,7 +12,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 targets() {
-  sed -n 's/^harmorel_fuzz_target(\([A-Za-z0-9_]*\).*/\1/p' tests/fuzz/CMakeLists.txt
+  sed -n 's/^[[:space:]]*harmorel_fuzz_target(\([A-Za-z0-9_]*\).*/\1/p' tests/fuzz/CMakeLists.txt
 }
 
 if [ "${1:-}" = "--list" ]; then
