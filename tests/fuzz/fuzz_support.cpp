@@ -11,10 +11,23 @@ namespace fuzz {
 
 namespace {
 
+// In memory where the system has such a folder, as $XDG_RUNTIME_DIR (and with it ENV:)
+// is on a real system: targets write files for every input, and a disk's file system
+// may write a rewritten or renamed-over file out at once, which made those targets
+// wait on the disk for most of their time.
+std::filesystem::path ScratchParent()
+{
+    const std::filesystem::path memory = "/dev/shm";
+    std::error_code error;
+    if (std::filesystem::is_directory(memory, error) && access(memory.c_str(), W_OK | X_OK) == 0) {
+        return memory;
+    }
+    return std::filesystem::temp_directory_path();
+}
+
 std::string MakeScratchFolder()
 {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "harmorel-fuzz-XXXXXX").string();
+    std::string pattern = (ScratchParent() / "harmorel-fuzz-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) {
         std::perror("fuzz: cannot make a scratch folder");
         std::exit(2);
