@@ -84,7 +84,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     PortAttr<UQUAD>(decoder, RGA_StreamSize);
     PortAttr<CONST_STRPTR>(decoder, RGA_FormatName);
 
-    // Pulls that cut frames in two, a one-byte pull, and pulls past the end.
+    // Pulls that cut frames in two, a one-byte pull, and pulls past the end. The frames
+    // declared are exact: callers size their buffers by them, so one byte more is a
+    // fault, not an end.
     const UQUAD expected = frames * channels * 2;
     const ULONG sizes[] = {1, 4093, 3, 65536};
     std::vector<UBYTE> buffer(65536);
@@ -96,7 +98,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             __builtin_trap();
         }
         delivered += got;
-        if (got == 0 || delivered > expected) {
+        if (delivered > expected) {
+            __builtin_trap();
+        }
+        if (got == 0) {
             break;
         }
     }
