@@ -18,37 +18,65 @@ std::string LinuxPath(const std::string& amigaPath)
     return ResolvePath(amigaPath.c_str(), path, sizeof path) ? std::string(path) : std::string();
 }
 
-// An application with two windows that keep their places, opened and closed once. The
-// places are read once per application base, so each run has a base of its own.
-void OpenAndClose(const std::string& base)
+constexpr CONST_STRPTR kBase = "Fuzz";
+
+struct Windows {
+    Object* app = nullptr;
+    Object* main = nullptr;
+    Object* tool = nullptr;
+};
+
+// An application with two windows that keep their places, made once: Qt runs for the
+// whole process, and the places are read anew each time a window opens.
+Windows& TheWindows()
 {
-    Object* main = MUI_NewObject(
-        MUIC_Window, MUIA_Window_Title, "Main", MUIA_Window_ID, idMain, MUIA_Window_RootObject,
-        MUI_NewObject(MUIC_Text, MUIA_Text_Contents, "Main", TAG_DONE), TAG_DONE);
-    Object* tool = MUI_NewObject(
-        MUIC_Window, MUIA_Window_Title, "Tool", MUIA_Window_ID, idTool, MUIA_Window_RootObject,
-        MUI_NewObject(MUIC_String, MUIA_String_Contents, "x", TAG_DONE), TAG_DONE);
-    Object* app = MUI_NewObject(MUIC_Application, MUIA_Application_Title, "Fuzz",
-                                MUIA_Application_Base, base.c_str(), MUIA_Application_Window, main,
-                                MUIA_Application_Window, tool, TAG_DONE);
-    if (app == nullptr) {
-        std::fprintf(stderr, "fuzz: no MUI application\n");
-        std::abort();
-    }
-    SetAttrs(main, MUIA_Window_Open, TRUE, TAG_DONE);
-    SetAttrs(tool, MUIA_Window_Open, TRUE, TAG_DONE);
-    SetAttrs(tool, MUIA_Window_Open, FALSE, TAG_DONE);
-    SetAttrs(main, MUIA_Window_Open, FALSE, TAG_DONE);
-    MUI_DisposeObject(app);
+    static Windows w = [] {
+        Windows made;
+        made.main = MUI_NewObject(
+            MUIC_Window, MUIA_Window_Title, "Main", MUIA_Window_ID, idMain, MUIA_Window_RootObject,
+            MUI_NewObject(MUIC_Text, MUIA_Text_Contents, "Main", TAG_DONE), TAG_DONE);
+        made.tool = MUI_NewObject(
+            MUIC_Window, MUIA_Window_Title, "Tool", MUIA_Window_ID, idTool, MUIA_Window_RootObject,
+            MUI_NewObject(MUIC_String, MUIA_String_Contents, "x", TAG_DONE), TAG_DONE);
+        made.app = MUI_NewObject(MUIC_Application, MUIA_Application_Title, "Fuzz",
+                                 MUIA_Application_Base, kBase, MUIA_Application_Window, made.main,
+                                 MUIA_Application_Window, made.tool, TAG_DONE);
+        if (made.app == nullptr) {
+            std::fprintf(stderr, "fuzz: no MUI application\n");
+            std::abort();
+        }
+        return made;
+    }();
+    return w;
+}
+
+// The windows opened, which reads the places, and closed, which writes them; then one
+// round of the program's input loop serves what that left to the toolkit, as it would
+// between two of the user's actions (else it piles up from input to input).
+void OpenAndClose()
+{
+    const Windows& w = TheWindows();
+    SetAttrs(w.main, MUIA_Window_Open, TRUE, TAG_DONE);
+    SetAttrs(w.tool, MUIA_Window_Open, TRUE, TAG_DONE);
+    SetAttrs(w.tool, MUIA_Window_Open, FALSE, TAG_DONE);
+    SetAttrs(w.main, MUIA_Window_Open, FALSE, TAG_DONE);
+    ULONG signals = 0;
+    DoMethod(w.app, MUIM_Application_NewInput, &signals);
+}
+
+const std::string& PlacesPath()
+{
+    static const std::string path = LinuxPath(std::string("ENV:") + kBase + ".windows");
+    return path;
 }
 
 // The file the writer makes, and places of every kind by hand.
 void MakeSeeds(const std::string& folder)
 {
-    OpenAndClose("Seed");
-    const std::string written = LinuxPath("ENV:Seed.windows");
-    fuzz::WriteFile(folder + "/written", fuzz::ReadFile(written));
-    std::remove(written.c_str());
+    std::remove(PlacesPath().c_str());
+    OpenAndClose();
+    fuzz::WriteFile(folder + "/written", fuzz::ReadFile(PlacesPath()));
+    std::remove(PlacesPath().c_str());
     fuzz::WriteSeeds(folder, {
                                  {"both", "4d41494e 100 80 640 480\n544f4f4c -20 -30 200 150\n"},
                                  {"damaged", "4d41494e 100 80 640\n544f4f4c x 0 1 1\n"},
@@ -60,15 +88,17 @@ void MakeSeeds(const std::string& folder)
 
 HARMOREL_FUZZ_SEEDS(MakeSeeds);
 
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    TheWindows();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static unsigned long run = 0;
-    const std::string base = "Fuzz" + std::to_string(++run);
-    const std::string path = LinuxPath("ENV:" + base + ".windows");
-    if (path.empty() || !fuzz::WriteFile(path, data, size)) {
+    if (PlacesPath().empty() || !fuzz::WriteFile(PlacesPath(), data, size)) {
         return 0;
     }
-    OpenAndClose(base);
-    std::remove(path.c_str());
+    OpenAndClose();
     return 0;
 }
