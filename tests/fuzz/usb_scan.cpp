@@ -7,6 +7,7 @@
 //   harmorel_fuzz_target(usb_scan SOURCES usb_scan.cpp LIBS harmorel_studio)
 #include "fuzz.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <exec/exec.h>
@@ -69,23 +70,88 @@ std::string EntryName(const std::string& wanted, std::size_t index)
     return name;
 }
 
-void AddDevice(const fs::path& devices, const std::vector<std::string>& fields, std::size_t index)
-{
-    auto field = [&](std::size_t i) { return i < fields.size() ? fields[i] : std::string(); };
-    const std::string name = EntryName(field(0), index);
-    const fs::path device = devices / name;
-    const fs::path interface = devices / (name + ":1.0");
-    std::error_code ignored;
-    fs::create_directories(device, ignored);
-    fs::create_directories(interface, ignored);
-    fuzz::WriteFile((device / "idVendor").string(), field(1));
-    fuzz::WriteFile((device / "product").string(), field(2));
-    fuzz::WriteFile((device / "manufacturer").string(), field(3));
-    fuzz::WriteFile((interface / "bInterfaceClass").string(), field(4));
-    fuzz::WriteFile((interface / "bInterfaceSubClass").string(), field(5));
-    const std::string driver = EntryName(field(6), index);
-    fs::create_directory_symlink("../../drivers/" + driver, interface / "driver", ignored);
-}
+// The device tree, made once: a slot of folders and files for each device a line can
+// make. A slot that an input uses is moved into the devices' folder under the name the
+// line gives and its files are written anew; the others wait in a folder the scan
+// does not read. Making and removing a tree for every input cost most of the time.
+class Tree {
+public:
+    explicit Tree(const fs::path& root)
+        : m_devices(root / "bus" / "usb" / "devices"), m_spare(root / "spare")
+    {
+        fs::create_directories(m_devices);
+        fs::create_directories(m_spare);
+        for (std::size_t slot = 0; slot < kMaxDevices; ++slot) {
+            fs::create_directory(SpareDevice(slot));
+            fs::create_directory(SpareInterface(slot));
+        }
+    }
+
+    // The devices of the input's lines; a name that an earlier line took is passed over.
+    void Lay(const std::vector<std::string>& lines)
+    {
+        Park();
+        for (std::size_t i = 0; i < lines.size() && i < kMaxDevices; ++i) {
+            const std::vector<std::string> fields = Split(lines[i], '|');
+            auto field = [&](std::size_t f) {
+                return f < fields.size() ? fields[f] : std::string();
+            };
+            const std::string name = EntryName(field(0), i);
+            if (std::find(m_names.begin(), m_names.end(), name) != m_names.end()) {
+                continue;
+            }
+            const std::size_t slot = m_names.size();
+            const fs::path device = m_devices / name;
+            const fs::path interface = m_devices / (name + ":1.0");
+            fs::rename(SpareDevice(slot), device);
+            fs::rename(SpareInterface(slot), interface);
+            m_names.push_back(name);
+            fuzz::WriteFile((device / "idVendor").string(), field(1));
+            fuzz::WriteFile((device / "product").string(), field(2));
+            fuzz::WriteFile((device / "manufacturer").string(), field(3));
+            fuzz::WriteFile((interface / "bInterfaceClass").string(), field(4));
+            fuzz::WriteFile((interface / "bInterfaceSubClass").string(), field(5));
+            SetDriver(slot, interface, EntryName(field(6), i));
+        }
+    }
+
+private:
+    fs::path SpareDevice(std::size_t slot) const { return m_spare / ("d" + std::to_string(slot)); }
+    fs::path SpareInterface(std::size_t slot) const
+    {
+        return m_spare / ("i" + std::to_string(slot));
+    }
+
+    // The slots of the input before go back to the spare folder.
+    void Park()
+    {
+        for (std::size_t slot = 0; slot < m_names.size(); ++slot) {
+            fs::rename(m_devices / m_names[slot], SpareDevice(slot));
+            fs::rename(m_devices / (m_names[slot] + ":1.0"), SpareInterface(slot));
+        }
+        m_names.clear();
+    }
+
+    // The link is made again only when the driver changes.
+    void SetDriver(std::size_t slot, const fs::path& interface, const std::string& driver)
+    {
+        if (m_drivers.size() <= slot) {
+            m_drivers.resize(slot + 1);
+        }
+        if (m_drivers[slot] == driver) {
+            return;
+        }
+        std::error_code ignored;
+        fs::remove(interface / "driver", ignored);
+        fs::create_directory_symlink("../../drivers/" + driver, interface / "driver");
+        m_drivers[slot] = driver;
+    }
+
+    fs::path m_devices;
+    fs::path m_spare;
+    std::vector<std::string> m_names;   // of the slots in use, in slot order
+    std::vector<std::string> m_drivers; // each slot's link
+};
 
 void Check(bool holds)
 {
@@ -94,30 +160,33 @@ void Check(bool holds)
     }
 }
 
-} // namespace
-
-HARMOREL_FUZZ_SEEDS(MakeSeeds);
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+// The tree and the scan's surroundings, made once for the process.
+Tree& TheTree()
 {
-    static const fs::path root = fs::path(fuzz::ScratchFolder()) / "sysfs";
-    static const bool ready = [] {
+    static Tree tree = [] {
+        const fs::path root = fs::path(fuzz::ScratchFolder()) / "sysfs";
         setenv("HARMOREL_SYSFS", root.c_str(), 1);
         const std::string ids = fuzz::ScratchFolder() + "/usb.ids";
         fuzz::WriteFile(ids, std::string("1a86  Fixture Instruments\n\t7001  Fixture Keys\n"));
         setenv("HARMOREL_USB_IDS", ids.c_str(), 1);
-        return true;
+        return Tree(root);
     }();
-    (void)ready;
-    std::error_code ignored;
-    fs::remove_all(root, ignored);
-    const fs::path devices = root / "bus" / "usb" / "devices";
-    fs::create_directories(devices, ignored);
-    const std::vector<std::string> lines =
-        Split(std::string(reinterpret_cast<const char*>(data), size), '\n');
-    for (std::size_t i = 0; i < lines.size() && i < kMaxDevices; ++i) {
-        AddDevice(devices, Split(lines[i], '|'), i);
-    }
+    return tree;
+}
+
+} // namespace
+
+HARMOREL_FUZZ_SEEDS(MakeSeeds);
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    TheTree();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    TheTree().Lay(Split(std::string(reinterpret_cast<const char*>(data), size), '\n'));
 
     APTR pool = CreatePool(MEMF_CLEAR, 1000000, 500000);
     UsbMidiDeviceTable table;
