@@ -139,7 +139,7 @@ bool StoreTo(Studio& s, LONG which, CONST_STRPTR name)
     if (!ResolvePath(name, path, sizeof(path))) {
         std::snprintf(path, sizeof(path), "%s", name);
     }
-    MUI_Request(s.App, s.SettingsWindow, 0, nullptr, "*OK",
+    MUI_Request(s.App, s.SettingsWindow, 0, nullptr, "Ok",
                 "The settings could not be written to\n%s\n\nThey are in effect until "
                 "Harmorel ends,\nbut they are not stored.",
                 path);

@@ -29,7 +29,7 @@ constexpr IPTR kStopData = 2;
 constexpr IPTR kOpenData = 4;
 
 const NewMenu kMenu[] = {
-    {NM_TITLE, "Drum", nullptr, 0, 0, nullptr},
+    {NM_TITLE, "Sound", nullptr, 0, 0, nullptr},
     {NM_ITEM, "Open Sound...", nullptr, 0, 0, reinterpret_cast<APTR>(kOpenData)},
     {NM_ITEM, NM_BARLABEL, nullptr, 0, 0, nullptr},
     {NM_ITEM, "Play", nullptr, 0, 0, reinterpret_cast<APTR>(kPlayData)},

@@ -60,7 +60,8 @@ struct MuiTestAnswer {
 void MuiTestQueueAnswer(CONST_STRPTR kind, LONG result, CONST_STRPTR text);
 // How many requesters of `kind` were shown, and the text of the last one (a file
 // requester's as "name=value" lines: Title, Positive, Negative, Drawer, File, Pattern,
-// Filter, SaveMode, DoPatterns).
+// Filter, SaveMode, DoPatterns). The kind "request buttons" holds, for each
+// MUI_Request, the buttons it offered as the program gave them ("Ok", "*Yes|No").
 ULONG MuiTestShownCount(CONST_STRPTR kind);
 BOOL MuiTestLastShown(CONST_STRPTR kind, STRPTR buffer, ULONG size);
 // Forgets queued answers and what was shown.

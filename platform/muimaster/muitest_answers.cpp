@@ -14,6 +14,8 @@ namespace {
 
 constexpr CONST_STRPTR kRequestKind = "request";
 constexpr CONST_STRPTR kFileKind = "file";
+// What a MUI_Request offered, recorded beside its text: its buttons as given.
+constexpr CONST_STRPTR kRequestButtonsKind = "request buttons";
 
 struct Requesters {
     std::map<std::string, std::deque<MuiTestAnswer>> answers;
@@ -55,6 +57,7 @@ asl::FileAnswerer g_userFile = nullptr;
 
 LONG AnswerRequest(Object* window, const mui::RequestText& request)
 {
+    TheRequesters().shown[kRequestButtonsKind].push_back(request.gadgets);
     MuiTestAnswer answer;
     if (TakeAnswer(kRequestKind, request.text, &answer)) {
         return answer.result;

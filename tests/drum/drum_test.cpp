@@ -355,6 +355,27 @@ TEST(DrumHit, MenuPlayUsesTheFirstFiveVoicesAndFeedsNothing)
     EXPECT_EQ(log.Took(MUIM_Player_Stop), (std::vector<int>{0, 1, 2, 3, 4}));
 }
 
+// The pad's context menu is titled "Sound", as the clip's and the piano's are, and
+// offers its three items.
+TEST(DrumHit, TheContextMenuIsTitledSoundWithItsItems)
+{
+    PadRig rig({"F1"});
+    auto* strip = reinterpret_cast<Object*>(Attr(rig.pads[0], MUIA_ContextMenu));
+    ASSERT_NE(strip, nullptr);
+    auto* menus = reinterpret_cast<MinList*>(Attr(strip, MUIA_Family_List));
+    ASSERT_NE(menus, nullptr);
+    Object* cursor = reinterpret_cast<Object*>(menus->mlh_Head);
+    Object* menu = NextObject(&cursor);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_STREQ(reinterpret_cast<const char*>(Attr(menu, MUIA_Menu_Title)), "Sound");
+    const std::pair<IPTR, const char*> items[] = {{4, "Open Sound..."}, {1, "Play"}, {2, "Stop"}};
+    for (const auto& [userData, title] : items) {
+        auto* item = reinterpret_cast<Object*>(DoMethod(strip, MUIM_FindUData, userData));
+        ASSERT_NE(item, nullptr) << title;
+        EXPECT_STREQ(reinterpret_cast<const char*>(Attr(item, MUIA_Menuitem_Title)), title);
+    }
+}
+
 TEST(DrumHit, WithoutVoicesOrSoundNothingBreaks)
 {
     Object* pad = MUI_NewObject(MUIC_Drum, MUIA_Drum_Key, "F1", MUIA_Drum_Width, 100,

@@ -182,8 +182,8 @@ private:
     std::filesystem::path m_folder;
 };
 
-// A store that cannot be written is said, naming the file, and the window stays open:
-// the user must not leave it believing the values are kept.
+// A store that cannot be written is said, naming the file, with the one button "Ok",
+// and the window stays open: the user must not leave it believing the values are kept.
 TEST(StudioSettings, AStoreThatCannotBeWrittenIsSaidAndKeepsTheWindowOpen)
 {
     const struct {
@@ -211,6 +211,10 @@ TEST(StudioSettings, AStoreThatCannotBeWrittenIsSaidAndKeepsTheWindowOpen)
                 EXPECT_NE(std::string(shown).find(blocked.Path() + "/Harmorel.settings"),
                           std::string::npos)
                     << shown;
+                // One button "Ok", as every other request of the studio has.
+                char buttons[64] = {};
+                EXPECT_TRUE(MuiTestLastShown("request buttons", buttons, sizeof(buttons)));
+                EXPECT_STREQ(buttons, "Ok");
                 MuiTestChooseMenu(FindWindow(app, kMainWindowID), kQuitItem);
             });
         });
