@@ -45,6 +45,13 @@ void Init(Class* cl, Object* obj, PiData* data)
         data->openItem =
             reinterpret_cast<Object*>(DoMethod(data->menuStrip, MUIM_FindUData, kOpenSoundData));
     }
+    // Once for the object's life: a Setup can run again inside itself, when the
+    // keyboard it adds makes the open window set up the group's members, so a
+    // notification added there would be added twice and open two requesters.
+    if (data->openItem != nullptr) {
+        DoMethod(data->openItem, MUIM_Notify, MUIA_Menuitem_Trigger, MUIV_EveryTime, obj, 1,
+                 MUIM_Pi_AddFile);
+    }
     // Cleared memory: every key size starts at 0, every buffer at NULL.
     data->voices = PoolArray<Object*>(data->pool, PI_VOICES);
     data->keyBuffers = PoolArray<APTR>(data->pool, PI_VOICES);
@@ -167,20 +174,7 @@ IPTR Setup(Class* cl, Object* obj, Msg msg)
     if (data->keyboard != nullptr) {
         SetAttrs(data->keyboard, MUIA_ContextMenu, data->menuStrip, TAG_DONE);
     }
-    if (data->openItem != nullptr) {
-        DoMethod(data->openItem, MUIM_Notify, MUIA_Menuitem_Trigger, MUIV_EveryTime, obj, 1,
-                 MUIM_Pi_AddFile);
-    }
     return DoSuperMethodA(cl, obj, msg) != 0 ? TRUE : FALSE;
-}
-
-IPTR Cleanup(Class* cl, Object* obj, Msg msg)
-{
-    PiData* data = Data(cl, obj);
-    if (data->openItem != nullptr) {
-        DoMethod(data->openItem, MUIM_KillNotify, MUIA_Menuitem_Trigger);
-    }
-    return DoSuperMethodA(cl, obj, msg);
 }
 
 // Only the 72 rendered keys play: any other index, from the keyboard or from MIDI,
@@ -270,7 +264,7 @@ IPTR Dispatcher(Class* cl, Object* obj, Msg msg)
     case MUIM_Setup:
         return Setup(cl, obj, msg);
     case MUIM_Cleanup:
-        return Cleanup(cl, obj, msg);
+        return CleanupSuper(cl, obj, msg);
     case MUIM_AskMinMax:
         return AskMinMaxFixed<&PiData::fixedWidth, &PiData::fixedHeight>(cl, obj, msg);
     case MUIM_Draw:

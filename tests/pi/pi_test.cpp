@@ -219,4 +219,40 @@ TEST_F(PianoSampler, LongSoundsAndLongPathsLoad)
     EXPECT_NEAR(double(key.length), 3.0 * 60 * 4000 * 4, 3.0 * 60 * 4000 * 4 * 0.01);
 }
 
+Object* LastMember(Object* group)
+{
+    MinList* list = nullptr;
+    GetAttr(MUIA_Group_ChildList, group, reinterpret_cast<IPTR*>(&list));
+    Object* last = nullptr;
+    Object* cursor = list != nullptr ? reinterpret_cast<Object*>(list->mlh_Head) : nullptr;
+    while (Object* member = NextObject(&cursor)) {
+        last = member;
+    }
+    return last;
+}
+
+// Each opening of the piano window leaves one way to "Open Sound...": one choice of
+// it opens one requester, the first time and after the window opened again; and the
+// second opening makes no second keyboard.
+TEST_F(PianoSampler, OpenSoundOpensOneRequesterWhateverTheOpenings)
+{
+    Object* keyboard = nullptr;
+    for (int opening = 1; opening <= 2; ++opening) {
+        SetAttrs(window_, MUIA_Window_Open, TRUE, TAG_DONE);
+        MuiTestProcess(app_);
+        if (keyboard == nullptr) {
+            keyboard = LastMember(group_);
+            ASSERT_NE(keyboard, pi_) << "the first opening adds the keyboard";
+        }
+        EXPECT_EQ(LastMember(group_), keyboard) << "opening " << opening;
+        MuiTestResetAnswers();
+        MuiTestQueueAnswer("file", 0, "");
+        MuiTestQueueAnswer("file", 0, "");
+        ASSERT_TRUE(MuiTestChooseContextMenu(keyboard, 4));
+        MuiTestProcess(app_);
+        EXPECT_EQ(MuiTestShownCount("file"), 1u) << "opening " << opening;
+        SetAttrs(window_, MUIA_Window_Open, FALSE, TAG_DONE);
+    }
+}
+
 } // namespace
