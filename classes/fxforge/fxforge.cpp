@@ -18,7 +18,6 @@ constexpr LONG kDefaultVolume = 100;
 // 0.1 s of 44100 Hz stereo 16-bit PCM: what a recording tick adds to the take.
 constexpr ULONG kSilenceFrames = 4410;
 constexpr ULONG kSilenceLength = kSilenceFrames * 16 / 8 * 2;
-constexpr ULONG kTickMicros = 100000;
 // The object takes room only as the place holder it is: it is hidden.
 constexpr WORD kExtraWidth = 100;
 constexpr WORD kExtraMaxWidth = 3000;
@@ -53,10 +52,7 @@ void MakeRecordingClock(Object* obj, FxforgeData* data)
     data->recordHandler.ihn_Flags = 0;
     data->recordHandler.ihn_Method = MUIM_Fxforge_RecordTick;
     // Its signal waits, unhandled, for the first take.
-    data->timerRequest->tr_node.io_Command = TR_ADDREQUEST;
-    data->timerRequest->tr_time.tv_secs = 0;
-    data->timerRequest->tr_time.tv_micro = kTickMicros;
-    SendIO(&data->timerRequest->tr_node);
+    FxforgeSendTick(data, FXFORGE_TICK_MICROS);
 }
 
 void Init(Class* cl, Object* obj, FxforgeData* data)

@@ -17,6 +17,8 @@ constexpr ULONG FXFORGE_PATH_SIZE = 150; // the requester's drawer and file name
 // Every clip of a lane, loaded or recorded.
 constexpr ULONG FXFORGE_CLIP_HEIGHT = 50;
 constexpr LONG FXFORGE_CLIP_BACKGROUND = 49;
+// The recording clock's tick.
+constexpr ULONG FXFORGE_TICK_MICROS = 100000;
 
 struct FxforgeData {
     char requesterDrawer[FXFORGE_PATH_SIZE];
@@ -62,6 +64,10 @@ struct FxforgeData {
     // kept between feeds and grown when a longer one comes.
     UBYTE* feedBuffer;
     ULONG feedBufferSize;
+    // The running take: the timer's clock at Rec, in microseconds, and the
+    // application its clock's input handler was added to.
+    UQUAD takeStart;
+    Object* recordApp;
 };
 
 // Requests shown to the user, each with the single button "Ok".
@@ -105,6 +111,8 @@ IPTR FxforgeRecordFeed(Class* cl, Object* obj, Msg msg);
 void FxforgeEndTake(Object* obj, FxforgeData* data);
 // Lets a running take go without a clip (at disposal).
 void FxforgeDropTake(Object* obj, FxforgeData* data);
+// Sends the clock's request for `micros` from now.
+void FxforgeSendTick(FxforgeData* data, ULONG micros);
 
 // fxforge_save.cpp
 void FxforgeBuildSaveWindow(Object* obj, FxforgeData* data);

@@ -2,6 +2,13 @@
 // through while the instruments feed what they play into it at the clock's place;
 // Stop makes the take a clip on the first track that is on.
 //
+// The clock's place is the last tick at or before the moment, counted on the
+// timer's clock from Rec: a tick handled late, or a feed that comes before the tick
+// due ahead of it is handled, still finds the place the time gives, so a take keeps
+// time with the tracks it is recorded over and a hit never lands after the moment it
+// was played. Each request asks for the time to the next tick, not for 100 ms after
+// the last one was handled.
+//
 // A fed sample is brought to the take's form first, so it sounds in the take as it
 // sounded from its instrument. It is added to what the take holds with the record
 // volume applied to the sample alone, and sums beyond the 16-bit range are held at
@@ -13,13 +20,13 @@
 #include <algorithm>
 #include <classes/sound/sound.h>
 #include <common/pcmconvert.h>
+#include <timer/timer.h>
 
 namespace {
 
 constexpr ULONG kTakeSize = 30000000;
 constexpr ULONG kTakeLast = kTakeSize - 1; // the take ends once the clock passes it
 constexpr ULONG kTickBytes = 17640;        // 0.1 s: 4410 frames of 2 channels of 2 bytes
-constexpr ULONG kTickMicros = 100000;
 constexpr ULONG kTakeRate = 44100;
 constexpr ULONG kTakeChannels = 2;
 constexpr ULONG kSampleBytes = 2;
@@ -108,6 +115,31 @@ void LampsOff(FxforgeData* data)
     FxforgeLampOff(data->recordLamp);
 }
 
+UQUAD UpTimeMicros()
+{
+    TimeVal now;
+    GetUpTime(&now);
+    return UQUAD{now.tv_secs} * 1000000 + now.tv_micro;
+}
+
+// The ticks since Rec, by the timer's clock; none without a clock.
+UQUAD TicksSinceRec(const FxforgeData* data, UQUAD now)
+{
+    if (!data->timerOpen || now < data->takeStart) {
+        return 0;
+    }
+    return (now - data->takeStart) / FXFORGE_TICK_MICROS;
+}
+
+// Moves the take's place on to the last tick at or before `now`; never back. The
+// place stops growing a tick past the take's end: the take ends there.
+void FollowClock(FxforgeData* data, UQUAD now)
+{
+    const UQUAD place =
+        std::min<UQUAD>(TicksSinceRec(data, now) * kTickBytes, kTakeSize + kTickBytes);
+    data->takePosition = std::max(data->takePosition, static_cast<ULONG>(place));
+}
+
 void FreeTake(Object* obj, FxforgeData* data)
 {
     if (data->take != nullptr) {
@@ -119,7 +151,10 @@ void FreeTake(Object* obj, FxforgeData* data)
         data->feedBuffer = nullptr;
         data->feedBufferSize = 0;
     }
-    DoMethod(_app(obj), MUIM_Application_RemInputHandler, &data->recordHandler);
+    // The application the handler was added to: at disposal the object is already
+    // out of its tree.
+    DoMethod(data->recordApp, MUIM_Application_RemInputHandler, &data->recordHandler);
+    data->recordApp = nullptr;
     data->recording = 0;
 }
 
@@ -176,7 +211,18 @@ IPTR FxforgeRecord(Class* cl, Object* obj, Msg msg)
     data->takePosition = 0;
     data->takeEnd = 0;
     data->recording = 1;
-    DoMethod(_app(obj), MUIM_Application_AddInputHandler, &data->recordHandler);
+    data->recordApp = _app(obj);
+    DoMethod(data->recordApp, MUIM_Application_AddInputHandler, &data->recordHandler);
+    if (data->timerOpen) {
+        // The clock starts now: the request of an earlier take, or the one sent at
+        // creation, is taken back, and the first tick comes 100 ms after Rec.
+        data->takeStart = UpTimeMicros();
+        if (CheckIO(&data->timerRequest->tr_node) == nullptr) {
+            AbortIO(&data->timerRequest->tr_node);
+        }
+        WaitIO(&data->timerRequest->tr_node);
+        FxforgeSendTick(data, FXFORGE_TICK_MICROS);
+    }
     return 0;
 }
 
@@ -187,14 +233,14 @@ IPTR FxforgeRecordTick(Class* cl, Object* obj, Msg msg)
         return 0;
     }
     WaitIO(&data->timerRequest->tr_node);
-    data->timerRequest->tr_node.io_Command = TR_ADDREQUEST;
-    data->timerRequest->tr_time.tv_secs = 0;
-    data->timerRequest->tr_time.tv_micro = kTickMicros;
-    SendIO(&data->timerRequest->tr_node);
     if (data->recording == 0) {
+        FxforgeSendTick(data, FXFORGE_TICK_MICROS);
         return 0;
     }
-    data->takePosition += kTickBytes;
+    const UQUAD now = UpTimeMicros();
+    FollowClock(data, now);
+    const UQUAD next = data->takeStart + (TicksSinceRec(data, now) + 1) * FXFORGE_TICK_MICROS;
+    FxforgeSendTick(data, static_cast<ULONG>(next - now));
     if (data->takePosition > kTakeLast) {
         DoMethod(obj, MUIM_Fxforge_Stop);
         LampsOff(data);
@@ -209,6 +255,7 @@ IPTR FxforgeRecordFeed(Class* cl, Object* obj, Msg msg)
     if (data->recording == 0 || data->take == nullptr || feed->Data == nullptr) {
         return 0;
     }
+    FollowClock(data, UpTimeMicros());
     const auto* bytes = static_cast<const UBYTE*>(feed->Data);
     const auto length = static_cast<ULONG>(feed->Length);
     const PcmForm from{feed->Rate != 0 ? ULONG(feed->Rate) : kTakeRate,
@@ -226,6 +273,7 @@ void FxforgeEndTake(Object* obj, FxforgeData* data)
     if (data->recording == 0) {
         return;
     }
+    FollowClock(data, UpTimeMicros());
     const LONG track = FxforgeFirstTrackOn(data);
     if (track >= 0 && data->take != nullptr) {
         const ULONG length = std::min(std::max(data->takePosition, data->takeEnd), kTakeSize) &
@@ -233,6 +281,14 @@ void FxforgeEndTake(Object* obj, FxforgeData* data)
         AddTakeClip(obj, data, ULONG(track), length);
     }
     FreeTake(obj, data);
+}
+
+void FxforgeSendTick(FxforgeData* data, ULONG micros)
+{
+    data->timerRequest->tr_node.io_Command = TR_ADDREQUEST;
+    data->timerRequest->tr_time.tv_secs = micros / 1000000;
+    data->timerRequest->tr_time.tv_micro = micros % 1000000;
+    SendIO(&data->timerRequest->tr_node);
 }
 
 void FxforgeDropTake(Object* obj, FxforgeData* data)

@@ -281,6 +281,12 @@ BOOL MuiTestCloseGadget(Object* window)
     return TRUE;
 }
 
+ULONG MuiTestInputHandlers(Object* app)
+{
+    ApplicationData* data = ApplicationOf(app);
+    return data != nullptr ? static_cast<ULONG>(data->inputHandlers.size()) : 0;
+}
+
 BOOL MuiTestGetText(Object* obj, STRPTR buffer, ULONG size)
 {
     if (buffer == nullptr || size == 0) {

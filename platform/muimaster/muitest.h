@@ -10,6 +10,9 @@
 // non-zero result of NewInput (a ReturnID or a menu item's user data), else 0.
 IPTR MuiTestProcess(Object* app);
 
+// How many input handlers an application serves (MUIM_Application_AddInputHandler).
+ULONG MuiTestInputHandlers(Object* app);
+
 // The left button at the centre of an object: down, up, or a whole click.
 BOOL MuiTestPress(Object* obj);
 BOOL MuiTestRelease(Object* obj);

@@ -1,7 +1,12 @@
 // timer.device: one thread replies every request when its time is up. Both units
 // count in microseconds here; the platform's vertical-blank unit is only coarser.
+// Requests and GetUpTime count by one clock, the machine's steady one, or the one a
+// test installed (timer_private.h).
+#include "timer_private.h"
+
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <ctime>
 #include <map>
 #include <mutex>
@@ -10,7 +15,15 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Steady = std::chrono::steady_clock;
+constexpr UQUAD kMicrosPerSecond = 1000000;
+
+UQUAD MachineMicros()
+{
+    return static_cast<UQUAD>(
+        std::chrono::duration_cast<std::chrono::microseconds>(Steady::now().time_since_epoch())
+            .count());
+}
 
 class TimerDevice final : public DeviceDriver {
 public:
@@ -22,15 +35,26 @@ public:
     void BeginIO(IORequest* io) override;
     void AbortIO(IORequest* io) override;
 
+    UQUAD Now();
+    void UseClock(TimerClock installed);
+    void ClockMoved();
+
 private:
     void AddRequest(timerequest* request);
     void Run();
+    UQUAD NowLocked() const
+    {
+        return clock != nullptr ? clock() : static_cast<UQUAD>(MachineMicros() + offset);
+    }
 
-    // Guards `pending` and `running`; never held while a request is replied.
+    // Guards everything below; never held while a request is replied.
     std::mutex lock;
     std::condition_variable changed;
-    std::multimap<Clock::time_point, timerequest*> pending;
+    std::multimap<UQUAD, timerequest*> pending; // by the time they are due
     bool running = false;
+    TimerClock clock = nullptr; // a test's, else the machine's plus `offset`
+    // Where a test's clock left the time, against the machine's.
+    std::int64_t offset = 0;
 };
 
 void Complete(IORequest* io, BYTE error)
@@ -60,13 +84,35 @@ void TimerDevice::BeginIO(IORequest* io)
     }
 }
 
+UQUAD TimerDevice::Now()
+{
+    std::lock_guard guard(lock);
+    return NowLocked();
+}
+
+void TimerDevice::UseClock(TimerClock installed)
+{
+    std::lock_guard guard(lock);
+    if (installed == nullptr && clock != nullptr) {
+        offset = static_cast<std::int64_t>(clock() - MachineMicros());
+    }
+    clock = installed;
+    changed.notify_all();
+}
+
+void TimerDevice::ClockMoved()
+{
+    std::lock_guard guard(lock);
+    changed.notify_all();
+}
+
 void TimerDevice::AddRequest(timerequest* request)
 {
-    Clock::time_point due = Clock::now() + std::chrono::seconds(request->tr_time.tv_secs) +
-                            std::chrono::microseconds(request->tr_time.tv_micro);
     // The reply comes from the timer thread, so the caller must wait for it.
     request->tr_node.io_Flags &= ~IOF_QUICK;
     std::unique_lock guard(lock);
+    const UQUAD due =
+        NowLocked() + request->tr_time.tv_secs * kMicrosPerSecond + request->tr_time.tv_micro;
     if (!running) {
         try {
             std::thread([this] { Run(); }).detach();
@@ -108,9 +154,17 @@ void TimerDevice::Run()
         }
         auto first = pending.begin();
         // A copy: an abort may take the entry away while the thread sleeps.
-        Clock::time_point due = first->first;
-        if (due > Clock::now()) {
-            changed.wait_until(guard, due);
+        const UQUAD due = first->first;
+        if (due > NowLocked()) {
+            if (clock != nullptr) {
+                changed.wait(guard); // until the test's clock moves
+            } else {
+                const auto machineDue =
+                    std::chrono::microseconds(static_cast<std::int64_t>(due) - offset);
+                changed.wait_until(
+                    guard,
+                    Steady::time_point(std::chrono::duration_cast<Steady::duration>(machineDue)));
+            }
             continue;
         }
         timerequest* request = first->second;
@@ -129,6 +183,23 @@ TimerDevice& TheTimer()
 }
 
 } // namespace
+
+void GetUpTime(TimeVal* time)
+{
+    const UQUAD now = TheTimer().Now();
+    time->tv_secs = static_cast<ULONG>(now / kMicrosPerSecond);
+    time->tv_micro = static_cast<ULONG>(now % kMicrosPerSecond);
+}
+
+void TimerUseClock(TimerClock clock)
+{
+    TheTimer().UseClock(clock);
+}
+
+void TimerClockMoved()
+{
+    TheTimer().ClockMoved();
+}
 
 void TimerDeviceInit()
 {

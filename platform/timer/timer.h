@@ -21,3 +21,8 @@ struct timerequest {
 
 // Registers timer.device with exec (done once by the layer on first use).
 void TimerDeviceInit();
+
+// The timer's clock: the time since the machine started. It never goes back, and it
+// is the clock that TR_ADDREQUEST counts by, so a request of 0.1 s is replied when
+// this clock has moved on by 0.1 s. A test may drive it (timertest.h).
+void GetUpTime(TimeVal* time);

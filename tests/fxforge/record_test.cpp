@@ -1,5 +1,6 @@
-// Live recording: takes paced by the real 100 ms clock, fed samples where they
-// land, and the clip each take becomes.
+// Live recording: takes paced by the 100 ms clock, which the tests drive on the
+// timer's clock instead of waiting for it; fed samples where they land, and the clip
+// each take becomes.
 #include "fxforge_rig.h"
 #include "player_rig.h"
 
@@ -8,12 +9,16 @@
 #include <classes/sound/sound.h>
 #include <gtest/gtest.h>
 #include <mcc/lamp.h>
+#include <muimaster/muitest.h>
+#include <timer/timertest.h>
 
 namespace fxtest {
 namespace {
 
 constexpr ULONG kTick = 17640;
+constexpr ULONG kTickMicros = 100000;
 constexpr ULONG kTakeSize = 30000000;
+constexpr ULONG kBytesPerSecond = 176400;
 
 std::vector<UBYTE> Constant(ULONG samples, WORD value)
 {
@@ -46,30 +51,39 @@ ULONG TakePosition(MixerRig& rig)
     return Data(rig)->takePosition;
 }
 
-// Serves the application until the take's clock has reached `position` (or no take
-// runs). The clock is a 100 ms timer: on a loaded machine its ticks come late, so the
-// tests wait for the place they need instead of for a stretch of wall-clock time.
-bool ServeUntilPosition(MixerRig& rig, ULONG position)
-{
-    return ServeUntil(
-        rig.app, [&] { return Data(rig)->recording == 0 || TakePosition(rig) >= position; },
-        std::chrono::seconds(30));
-}
+// A mixer whose takes run on a timer's clock that the test moves: each test runs its
+// take in no time, and every tick comes exactly when the test says.
+struct ClockedRig : MixerRig {
+    ClockedRig() { TimerTestHoldClock(); }
+    ~ClockedRig() { TimerTestReleaseClock(); }
 
-// Record as the Rec button sends it, then wait for the clock's first tick, which
-// comes as soon as its request sent long before has completed.
-void Record(MixerRig& rig)
-{
-    SetAttrs(rig.recordLamp, MUIA_Lamp_State, 1, TAG_DONE);
-    DoMethod(rig.mixer, MUIM_Fxforge_Record);
-    EXPECT_TRUE(ServeUntilPosition(rig, kTick)) << "the clock never ticked";
-}
+    // Rec as the Rec button sends it; the take's time starts here.
+    void Record()
+    {
+        SetAttrs(recordLamp, MUIA_Lamp_State, 1, TAG_DONE);
+        DoMethod(mixer, MUIM_Fxforge_Record);
+        elapsed = 0;
+    }
+    // Moves the clock on, feeding nothing; when a tick falls due, serves the
+    // application until the mixer has taken it (or the take has ended). FALSE when it
+    // never does.
+    [[nodiscard]] bool Advance(ULONG micros)
+    {
+        const ULONG before = elapsed / kTickMicros;
+        elapsed += micros;
+        TimerTestAdvance(micros);
+        if (elapsed / kTickMicros == before) {
+            return true;
+        }
+        const ULONG place = std::min<ULONG>(elapsed / kTickMicros * kTick, kTakeSize + kTick);
+        return ServeUntil(
+            app, [&] { return Data(*this)->recording == 0 || TakePosition(*this) >= place; },
+            std::chrono::seconds(30));
+    }
+    [[nodiscard]] bool Tick() { return Advance(kTickMicros); }
 
-// One more tick of the clock.
-void Tick(MixerRig& rig)
-{
-    EXPECT_TRUE(ServeUntilPosition(rig, TakePosition(rig) + kTick)) << "the clock never ticked";
-}
+    ULONG elapsed = 0; // microseconds since Rec
+};
 
 // The single clip a take left on a track.
 std::vector<UBYTE> TakeOn(MixerRig& rig, ULONG track)
@@ -81,10 +95,11 @@ std::vector<UBYTE> TakeOn(MixerRig& rig, ULONG track)
 
 TEST(FxforgeRecord, OneTickMakesATenthOfASecondOnTheFirstTrackOn)
 {
-    MixerRig rig;
+    ClockedRig rig;
     rig.TrackOn(2);
     rig.TrackOn(5);
-    Record(rig);
+    rig.Record();
+    ASSERT_TRUE(rig.Tick());
     DoMethod(rig.mixer, MUIM_Fxforge_Stop);
     const auto clips = Clips(rig.lanes[2]);
     ASSERT_EQ(clips.size(), 1U);
@@ -95,25 +110,64 @@ TEST(FxforgeRecord, OneTickMakesATenthOfASecondOnTheFirstTrackOn)
     EXPECT_TRUE(Clips(rig.lanes[5]).empty());
 }
 
-// Each hit lands at the clock's place when it comes; the last one, fed after the
-// last tick, is in the clip whole.
-TEST(FxforgeRecord, HitsLandAtTheirTicksAndTheLastIsKept)
+// A hit lands at the last tick at or before the moment it was played, never later,
+// whether or not that tick has been handled yet; the take ends at Stop's tick.
+TEST(FxforgeRecord, HitsLandAtTheLastTickBeforeTheirMoment)
 {
-    MixerRig rig;
+    ClockedRig rig;
     rig.TrackOn(0);
-    const auto hit = PatternPcm(3000, 2);
-    Record(rig);
-    const ULONG first = TakePosition(rig);
-    Feed(rig, hit);
-    Tick(rig);
-    Tick(rig);
+    const struct {
+        ULONG played; // microseconds after Rec
+        ULONG lands;  // byte of the take
+        WORD value;
+    } hits[] = {
+        {0, 0, 1000},
+        {40000, 0, 2000}, // before the first tick: at the start, with the first hit
+        {1040000, kBytesPerSecond, 3000},
+        {2150000, 2 * kBytesPerSecond + kTick, 4000},
+        {3260000, 3 * kBytesPerSecond + 2 * kTick, 5000},
+    };
+    const auto hit = Constant(400, 0);
+    rig.Record();
+    for (const auto& h : hits) {
+        TimerTestAdvance(h.played - rig.elapsed); // the feed comes before the tick is handled
+        rig.elapsed = h.played;
+        Feed(rig, Constant(400, h.value));
+    }
+    TimerTestAdvance(240000); // Stop at 3.5 s, its tick not handled yet
+    DoMethod(rig.mixer, MUIM_Fxforge_Stop);
+    const auto take = TakeOn(rig, 0);
+    ASSERT_EQ(take.size(), 35 * kTick);
+    EXPECT_EQ(At(take, 0), 3000) << "the first two hits add up";
+    EXPECT_EQ(At(take, 798), 3000);
+    EXPECT_EQ(At(take, 800), 0);
+    for (const auto& h : hits) {
+        if (h.lands > 0) {
+            EXPECT_EQ(At(take, h.lands - 2), 0) << "played at " << h.played << " us";
+            EXPECT_EQ(At(take, h.lands), h.value) << "played at " << h.played << " us";
+            EXPECT_EQ(At(take, h.lands + 798), h.value) << "played at " << h.played << " us";
+        }
+    }
+}
+
+// The take keeps the timer's time when its ticks are handled late: its place is the
+// time since Rec, not the number of ticks handled, so it never falls behind the
+// tracks it is recorded over. A hit fed after the last tick is in the clip whole.
+TEST(FxforgeRecord, ATakeKeepsTimeWhenItsTicksComeLate)
+{
+    ClockedRig rig;
+    rig.TrackOn(0);
+    rig.Record();
+    for (int late = 0; late < 40; ++late) {
+        ASSERT_TRUE(rig.Advance(kTickMicros + 30000));
+        ASSERT_EQ(TakePosition(rig), rig.elapsed / kTickMicros * kTick) << "after " << rig.elapsed;
+    }
     const ULONG last = TakePosition(rig);
-    ASSERT_GE(last, first + 2 * kTick);
+    const auto hit = PatternPcm(3000, 2);
     Feed(rig, hit);
     DoMethod(rig.mixer, MUIM_Fxforge_Stop);
     const auto take = TakeOn(rig, 0);
     ASSERT_EQ(take.size(), last + hit.size());
-    EXPECT_TRUE(std::equal(hit.begin(), hit.end(), take.begin() + first));
     EXPECT_TRUE(std::equal(hit.begin(), hit.end(), take.begin() + last));
 }
 
@@ -135,16 +189,17 @@ TEST(FxforgeRecord, SumsSaturateAndTheVolumeScalesOnlyTheFeed)
         {"none", 0, {1000, 1000}, 0},
     };
     for (const Case& c : cases) {
-        MixerRig rig;
+        ClockedRig rig;
         rig.TrackOn(0);
         SetAttrs(rig.mixer, MUIA_Fxforge_RecordVolume, c.volume, TAG_DONE);
-        Record(rig);
+        rig.Record();
+        ASSERT_TRUE(rig.Tick());
         const ULONG at = TakePosition(rig);
-        ASSERT_GT(at, 0U) << c.name;
+        ASSERT_EQ(at, kTick) << c.name;
         for (WORD value : c.feeds) {
             Feed(rig, Constant(2 * kTick, value)); // reaches over the next tick
         }
-        Tick(rig);
+        ASSERT_TRUE(rig.Tick());
         DoMethod(rig.mixer, MUIM_Fxforge_Stop);
         const auto take = TakeOn(rig, 0);
         ASSERT_EQ(take.size(), at + 4 * kTick) << c.name;
@@ -157,9 +212,9 @@ TEST(FxforgeRecord, SumsSaturateAndTheVolumeScalesOnlyTheFeed)
 // A sample of another form sounds in the take as long as it sounded from the pad.
 TEST(FxforgeRecord, OtherFormsAreBroughtToTheTakes)
 {
-    MixerRig rig;
+    ClockedRig rig;
     rig.TrackOn(0);
-    Record(rig);
+    rig.Record();
     const ULONG at = TakePosition(rig);
     Feed(rig, Constant(22050, 8000), 22050, 1); // one second of mono
     DoMethod(rig.mixer, MUIM_Fxforge_Stop);
@@ -171,22 +226,22 @@ TEST(FxforgeRecord, OtherFormsAreBroughtToTheTakes)
 
 TEST(FxforgeRecord, RefusalsAndRepeats)
 {
-    MixerRig rig;
+    ClockedRig rig;
     ExpectRequests();
-    Record(rig);
+    rig.Record();
     EXPECT_EQ(LastRequest(), "You have not selected a music track !");
     EXPECT_EQ(Attr(rig.recordLamp, MUIA_Lamp_State), 0U);
     Feed(rig, Constant(100, 1000)); // no take: nothing
     rig.TrackOn(1);
     SetAttrs(rig.mixer, MUIA_Fxforge_Playing, 1, TAG_DONE);
-    Record(rig);
+    rig.Record();
     EXPECT_EQ(LastRequest(), "The music cannot be recorded !");
     SetAttrs(rig.mixer, MUIA_Fxforge_Playing, 0, TAG_DONE);
     const ULONG shown = RequestsShown();
-    Record(rig);
+    rig.Record();
     const ULONG at = TakePosition(rig);
     Feed(rig, Constant(100, 1000));
-    Record(rig); // a second Rec leaves the take running
+    rig.Record(); // a second Rec leaves the take running
     EXPECT_EQ(RequestsShown(), shown);
     DoMethod(rig.mixer, MUIM_Fxforge_Stop);
     const auto take = TakeOn(rig, 1);
@@ -199,15 +254,17 @@ TEST(FxforgeRecord, RefusalsAndRepeats)
 // The track that is on at Stop takes the clip; with none on the take goes silently.
 TEST(FxforgeRecord, TheSelectionAtStopCounts)
 {
-    MixerRig rig;
+    ClockedRig rig;
     rig.TrackOn(0);
-    Record(rig);
+    rig.Record();
+    ASSERT_TRUE(rig.Tick());
     rig.TrackOn(0, false);
     rig.TrackOn(7);
     DoMethod(rig.mixer, MUIM_Fxforge_Stop);
     EXPECT_EQ(Clips(rig.lanes[7]).size(), 1U);
     EXPECT_TRUE(Clips(rig.lanes[0]).empty());
-    Record(rig);
+    rig.Record();
+    ASSERT_TRUE(rig.Tick());
     rig.TrackOn(7, false);
     DoMethod(rig.mixer, MUIM_Fxforge_Stop);
     EXPECT_EQ(Clips(rig.lanes[7]).size(), 1U);
@@ -216,9 +273,9 @@ TEST(FxforgeRecord, TheSelectionAtStopCounts)
 // A thousand hits on nine pads into one take: all mixed, nothing past the take.
 TEST(FxforgeRecord, AFloodOfFeedsAndFeedsPastTheEnd)
 {
-    MixerRig rig;
+    ClockedRig rig;
     rig.TrackOn(0);
-    Record(rig);
+    rig.Record();
     const ULONG at = TakePosition(rig);
     const auto hit = Constant(4410 * 2, 3);
     for (int i = 0; i < 9000; ++i) {
@@ -234,16 +291,21 @@ TEST(FxforgeRecord, AFloodOfFeedsAndFeedsPastTheEnd)
     EXPECT_EQ(At(take, kTakeSize - 2), 0x0100);
 }
 
-// Left running, a take stops by itself once full (1,701 ticks, some 170 s of the real
-// clock): the clip holds the whole take, the players stop and both lamps go out.
+// Left running, a take stops by itself once full, at its 1,701st tick (170.1 s of the
+// timer's clock): the clip holds the whole take, the players stop and both lamps go
+// out.
 TEST(FxforgeRecord, ATakeLeftRunningStopsWhenFull)
 {
-    MixerRig rig;
+    ClockedRig rig;
     rig.TrackOn(0);
     SetAttrs(rig.playLamp, MUIA_Lamp_State, 1, TAG_DONE);
-    Record(rig);
-    ASSERT_TRUE(ServeUntil(
-        rig.app, [&] { return !Clips(rig.lanes[0]).empty(); }, std::chrono::seconds(240)));
+    rig.Record();
+    for (int second = 0; second < 170; ++second) {
+        ASSERT_TRUE(rig.Advance(1000000));
+    }
+    EXPECT_EQ(TakePosition(rig), 1700 * kTick);
+    EXPECT_TRUE(Clips(rig.lanes[0]).empty()) << "a take of 170 s still runs";
+    ASSERT_TRUE(rig.Tick());
     const auto clips = Clips(rig.lanes[0]);
     ASSERT_EQ(clips.size(), 1U);
     EXPECT_EQ(Attr(clips[0], MUIA_Sound_Length), kTakeSize);
@@ -252,6 +314,26 @@ TEST(FxforgeRecord, ATakeLeftRunningStopsWhenFull)
     EXPECT_EQ(Attr(rig.recordLamp, MUIA_Lamp_State), 0U);
     Feed(rig, Constant(100, 1000)); // the take is gone: nothing
     EXPECT_EQ(Clips(rig.lanes[0]).size(), 1U);
+}
+
+// A mixer disposed while its take runs takes its clock's input handler out of the
+// application it was added to, although the mixer is out of the application's tree
+// by then: the application never walks into the freed record.
+TEST(FxforgeRecord, DisposingARecordingMixerTakesItsClockAway)
+{
+    ClockedRig rig;
+    rig.TrackOn(0);
+    const ULONG idle = MuiTestInputHandlers(rig.app);
+    rig.Record();
+    ASSERT_TRUE(rig.Tick());
+    ASSERT_EQ(MuiTestInputHandlers(rig.app), idle + 1);
+    Object* group = _parent(rig.mixer);
+    DoMethod(group, OM_REMMEMBER, rig.mixer);
+    MUI_DisposeObject(rig.mixer);
+    rig.mixer = nullptr;
+    EXPECT_EQ(MuiTestInputHandlers(rig.app), idle);
+    TimerTestAdvance(kTickMicros);
+    rig.Serve();
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <thread>
 #include <timer/timer.h>
+#include <timer/timertest.h>
 
 namespace {
 
@@ -153,6 +154,65 @@ TEST_P(TimerTest, CloseDeviceWithAPendingRequestIsSafe)
     request = reinterpret_cast<timerequest*>(CreateIORequest(port, 40));
     std::this_thread::sleep_for(milliseconds(60));
     EXPECT_EQ(GetMsg(port), nullptr);
+}
+
+UQUAD Micros(const TimeVal& time)
+{
+    return UQUAD{time.tv_secs} * 1000000 + time.tv_micro;
+}
+
+UQUAD UpTime()
+{
+    TimeVal now;
+    GetUpTime(&now);
+    return Micros(now);
+}
+
+// The clock a test drives: requests are replied when it reaches their time and not
+// before, whatever the machine's clock does; let go, the clock goes on from where it
+// stood and requests count by the machine's clock again. A request of no time, sent
+// after, is replied first of all that are due: once it is back, the timer has looked.
+TEST_P(TimerTest, AHeldClockRepliesWhenItIsMoved)
+{
+    timerequest* now = reinterpret_cast<timerequest*>(CreateIORequest(port, sizeof(timerequest)));
+    ASSERT_EQ(OpenDevice(TIMERNAME, GetParam(), &now->tr_node, 0), 0);
+    auto timerLooked = [&] {
+        Send(now, 0, 0);
+        EXPECT_EQ(WaitIO(&now->tr_node), 0);
+    };
+    TimerTestHoldClock();
+    const UQUAD start = UpTime();
+    Send(request, 0, 100000);
+    std::this_thread::sleep_for(milliseconds(150));
+    timerLooked();
+    EXPECT_EQ(CheckIO(&request->tr_node), nullptr) << "the machine's time does not count";
+    EXPECT_EQ(UpTime(), start);
+    TimerTestAdvance(99999);
+    timerLooked();
+    EXPECT_EQ(CheckIO(&request->tr_node), nullptr) << "a microsecond early";
+    TimerTestAdvance(1);
+    EXPECT_EQ(WaitIO(&request->tr_node), 0);
+    EXPECT_EQ(UpTime(), start + 100000);
+    TimerTestAdvance(60 * 1000000);
+    TimerTestReleaseClock();
+    EXPECT_GE(UpTime(), start + 60100000) << "the time never goes back";
+    const Clock::time_point sent = Clock::now();
+    Send(request, 0, 30000);
+    EXPECT_EQ(WaitIO(&request->tr_node), 0);
+    EXPECT_GE(Since(sent), 25);
+    CloseDevice(&now->tr_node);
+    DeleteIORequest(&now->tr_node);
+}
+
+TEST(TimerClock, UpTimeFollowsTheMachinesClockAndNeverGoesBack)
+{
+    const UQUAD first = UpTime();
+    std::this_thread::sleep_for(milliseconds(50));
+    const UQUAD second = UpTime();
+    EXPECT_GE(second, first + 45000);
+    TimeVal now;
+    GetUpTime(&now);
+    EXPECT_LT(now.tv_micro, 1000000U);
 }
 
 INSTANTIATE_TEST_SUITE_P(Units, TimerTest, ::testing::Values(UNIT_MICROHZ, UNIT_VBLANK),
