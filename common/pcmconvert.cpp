@@ -1,6 +1,7 @@
 #include "pcmconvert.h"
 
 #include <algorithm>
+#include <audio/downmix.h>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -26,28 +27,6 @@ void WriteSample(UBYTE* p, float value)
     p[1] = static_cast<UBYTE>(sample & 0xFF);
 }
 
-// More channels in than out: output channel j is the mean of the inputs k with
-// k mod out == j (stereo to mono is the mean of both). Fewer in than out: output
-// channel j repeats input j mod in (mono to stereo on both sides).
-void MixFrame(const float* in, ULONG inChannels, float* out, ULONG outChannels)
-{
-    if (inChannels <= outChannels) {
-        for (ULONG j = 0; j < outChannels; ++j) {
-            out[j] = in[j % inChannels];
-        }
-        return;
-    }
-    for (ULONG j = 0; j < outChannels; ++j) {
-        float sum = 0.0f;
-        ULONG count = 0;
-        for (ULONG k = j; k < inChannels; k += outChannels) {
-            sum += in[k];
-            ++count;
-        }
-        out[j] = sum / static_cast<float>(count);
-    }
-}
-
 // Reads up to kBlockFrames frames at `in`, mixed to the output's channels.
 ULONG ReadBlock(const UBYTE* in, UQUAD left, ULONG inChannels, ULONG outChannels, float* out)
 {
@@ -57,7 +36,8 @@ ULONG ReadBlock(const UBYTE* in, UQUAD left, ULONG inChannels, ULONG outChannels
         for (ULONG c = 0; c < inChannels && c < 256; ++c) {
             frame[c] = ReadSample(in + (static_cast<UQUAD>(f) * inChannels + c) * 2);
         }
-        MixFrame(frame, std::min<ULONG>(inChannels, 256), out + f * outChannels, outChannels);
+        AudioMixChannels(frame, std::min<ULONG>(inChannels, 256), out + f * outChannels,
+                         outChannels);
     }
     return frames;
 }

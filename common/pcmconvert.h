@@ -1,6 +1,7 @@
 // Sound of one form made into another: 16-bit signed big-endian interleaved PCM from
 // one rate and channel count to another, resampled with libsamplerate and mixed
-// channel by channel, never reinterpreted. Used wherever pieces of different forms are
+// channel by channel as the audio device mixes them (audio/downmix.h), never
+// reinterpreted. Used wherever pieces of different forms are
 // joined into one buffer.
 #pragma once
 

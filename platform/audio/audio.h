@@ -24,8 +24,8 @@ struct AudioStreamDesc {
     // unchanged until AudioStreamStop has returned.
     const void* data = nullptr;
     UQUAD bytes = 0;
-    ULONG channels = 2;             // 1..16; a mono stream sounds on both sides, channels past
-                                    // the second are not heard
+    ULONG channels = 2;             // 1..16; a mono stream sounds on both sides, more than
+                                    // two are mixed down to stereo (downmix.h)
     ULONG rate = AUDIO_DEVICE_RATE; // Hz, 1000..384000
     ULONG bits = 16;                // 8, 16, 24 or 32
     float gain = 1.0f;              // linear

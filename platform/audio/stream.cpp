@@ -1,3 +1,4 @@
+#include <audio/downmix.h>
 #include <audio/stream.h>
 #include <cmath>
 #include <cstring>
@@ -25,7 +26,18 @@ template <ULONG Bytes> inline float SampleAt(const UBYTE* p)
     }
 }
 
-// Reads `frames` frames of `channels` channels, keeping the first one or two.
+// One frame of more than two channels, brought to stereo.
+template <ULONG Bytes> inline void DownmixFrame(const UBYTE* p, ULONG channels, float* stereo)
+{
+    float frame[AUDIO_MAX_CHANNELS] = {};
+    for (ULONG c = 0; c < channels; ++c) {
+        frame[c] = SampleAt<Bytes>(p + c * Bytes);
+    }
+    AudioMixChannels(frame, channels, stereo, 2);
+}
+
+// Reads `frames` frames of `channels` channels as `used` channels: mono as it is,
+// anything else as stereo.
 template <ULONG Bytes>
 void ReadInto(float* out, const UBYTE* p, ULONG frames, ULONG channels, ULONG used)
 {
@@ -34,10 +46,14 @@ void ReadInto(float* out, const UBYTE* p, ULONG frames, ULONG channels, ULONG us
         for (ULONG i = 0; i < frames; ++i, p += step) {
             out[i] = SampleAt<Bytes>(p);
         }
-    } else {
+    } else if (channels == 2) {
         for (ULONG i = 0; i < frames; ++i, p += step) {
             out[2 * i] = SampleAt<Bytes>(p);
             out[2 * i + 1] = SampleAt<Bytes>(p + Bytes);
+        }
+    } else {
+        for (ULONG i = 0; i < frames; ++i, p += step) {
+            DownmixFrame<Bytes>(p, channels, out + 2 * i);
         }
     }
 }
@@ -54,10 +70,17 @@ void AddDirect(float* mix, const UBYTE* p, ULONG frames, ULONG channels, float g
             mix[2 * i] += s;
             mix[2 * i + 1] += s;
         }
-    } else {
+    } else if (channels == 2) {
         for (ULONG i = 0; i < frames; ++i, p += step) {
             mix[2 * i] += SampleAt<Bytes>(p) * gain;
             mix[2 * i + 1] += SampleAt<Bytes>(p + Bytes) * gain;
+        }
+    } else {
+        for (ULONG i = 0; i < frames; ++i, p += step) {
+            float stereo[2];
+            DownmixFrame<Bytes>(p, channels, stereo);
+            mix[2 * i] += stereo[0] * gain;
+            mix[2 * i + 1] += stereo[1] * gain;
         }
     }
 }

@@ -34,7 +34,7 @@ struct AudioStream {
 
 private:
     explicit AudioStream(const AudioStreamDesc& desc);
-    // Reads up to `frames` source frames as floats with min(channels, 2) channels.
+    // Reads up to `frames` source frames as floats, mono or stereo.
     ULONG ReadFrames(float* out, ULONG frames);
     bool MixDirect(float* mix, ULONG frames);
     bool MixResampled(float* mix, ULONG frames);

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <audio/mixer.h>
 #include <chrono>
+#include <common/pcmconvert.h>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -104,22 +105,52 @@ TEST(Mixer, EverySampleWidthSoundsAlike)
     }
 }
 
-TEST(Mixer, ChannelsPastTheSecondAreNotHeard)
+// Six channels, each its own tone, so that every channel's part in the mix shows.
+std::vector<UBYTE> SixChannels(ULONG rate, ULONG frames)
 {
-    // Four channels: left 1000, right -1000, then two loud ones.
     std::vector<UBYTE> pcm;
-    for (int i = 0; i < 100; ++i) {
-        for (int v : {1000, -1000, 30000, 30000}) {
-            pcm.push_back(static_cast<UBYTE>((v >> 8) & 0xFF));
-            pcm.push_back(static_cast<UBYTE>(v & 0xFF));
+    for (ULONG i = 0; i < frames; ++i) {
+        for (int c = 0; c < 6; ++c) {
+            const double v = (c % 2 ? -1 : 1) * (2000.0 + 1500.0 * c) *
+                             std::sin(2.0 * M_PI * (150.0 + 70.0 * c) * i / rate);
+            const auto s = static_cast<std::int16_t>(std::lround(v));
+            pcm.push_back(static_cast<UBYTE>(static_cast<std::uint16_t>(s) >> 8));
+            pcm.push_back(static_cast<UBYTE>(s & 0xFF));
         }
     }
+    return pcm;
+}
+
+// A sound of more than two channels sounds as the one down-mix of audio/downmix.h
+// that the recorder's feed and the export make of it too (through PcmConvert16):
+// left the mean of channels 0, 2 and 4, right that of 1, 3 and 5.
+TEST(Mixer, MoreThanTwoChannelsSoundAsTheyAreRecordedAndExported)
+{
+    const ULONG frames = 2000;
+    const auto pcm = SixChannels(44100, frames);
+    std::vector<UBYTE> stereo(std::size_t{frames} * 4);
+    ASSERT_TRUE(PcmConvert16(pcm.data(), frames, {44100, 6}, stereo.data(), {44100, 2}));
     TestMixer mixer;
-    ASSERT_NE(mixer.Add(Desc(pcm, 4, 44100)), nullptr);
-    const auto out = Render(mixer, 100);
-    for (std::size_t i = 0; i < 100; ++i) {
-        ASSERT_EQ(out[2 * i], 1000) << "frame " << i;
-        ASSERT_EQ(out[2 * i + 1], -1000) << "frame " << i;
+    ASSERT_NE(mixer.Add(Desc(pcm, 6, 44100)), nullptr);
+    const auto out = Render(mixer, frames);
+    for (std::size_t i = 0; i < 2 * frames; ++i) {
+        ASSERT_NEAR(out[i], BigEndian16(&stereo[2 * i]), 1.0) << "sample " << i;
+    }
+    // At another rate the stream's converter gets the same down-mix: six steady
+    // channels of 22050 Hz sound as steady stereo.
+    std::vector<UBYTE> steady;
+    for (ULONG i = 0; i < frames / 2; ++i) {
+        for (int v : {1000, -1000, 4000, 2000, -2000, 6000}) {
+            steady.push_back(static_cast<UBYTE>((v >> 8) & 0xFF));
+            steady.push_back(static_cast<UBYTE>(v & 0xFF));
+        }
+    }
+    TestMixer converted;
+    ASSERT_NE(converted.Add(Desc(steady, 6, 22050)), nullptr);
+    const auto resampled = Render(converted, frames);
+    for (std::size_t i = 100; i < frames - 100; ++i) {
+        ASSERT_NEAR(resampled[2 * i], 1000, 1.0) << "frame " << i;
+        ASSERT_NEAR(resampled[2 * i + 1], 2333, 1.0) << "frame " << i;
     }
 }
 
