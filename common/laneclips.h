@@ -5,6 +5,7 @@
 
 #include <common/pcmconvert.h>
 #include <muimaster/mui.h>
+#include <vector>
 
 // Every clip of a lane holds 16-bit samples.
 constexpr ULONG LANECLIP_BITS = 16;
@@ -57,4 +58,32 @@ template <typename Each> void ForEachLaneClip(Object* lane, const LaneClipTags& 
             each(clip);
         }
     });
+}
+
+// Clips of a lane that follow each other in one form. Converted to another form as one
+// stream, they join as they sound one after the other: converted one by one, each
+// would begin and end on its own and click at every seam.
+struct LaneRun {
+    PcmForm form = {};
+    std::vector<PcmPiece> pieces;
+    UQUAD frames = 0;
+};
+
+// Calls `each` with every run of clips of one form of a lane, in lane order.
+template <typename Each> void ForEachLaneRun(Object* lane, const LaneClipTags& tags, Each each)
+{
+    LaneRun run;
+    ForEachLaneClip(lane, tags, [&](const LaneClip& clip) {
+        if (!run.pieces.empty() && !PcmSameForm(run.form, clip.form)) {
+            each(static_cast<const LaneRun&>(run));
+            run = LaneRun{};
+        }
+        run.form = clip.form;
+        const UQUAD frames = LaneClipFrames(clip);
+        run.pieces.push_back({clip.data, frames});
+        run.frames += frames;
+    });
+    if (!run.pieces.empty()) {
+        each(static_cast<const LaneRun&>(run));
+    }
 }

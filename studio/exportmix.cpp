@@ -46,38 +46,45 @@ struct Arrangement {
     LONG* volumes = nullptr;
 };
 
-// The last clip of the last track that is on sets the form of the whole mix.
-void ReadLaneFormat(Object* lane, PcmForm* form, bool* found)
+// The mix takes the highest rate and the most channels of the clips of the tracks that
+// are on, so no track loses the top of its sound or a side.
+void WidenForm(Object* lane, PcmForm* form, bool* found)
 {
     ForEachLaneClip(lane, SOUND_CLIP_TAGS, [&](const LaneClip& clip) {
-        *form = clip.form;
+        form->rate = *found ? std::max(form->rate, clip.form.rate) : clip.form.rate;
+        form->channels = *found ? std::max(form->channels, clip.form.channels) : clip.form.channels;
         *found = true;
     });
 }
 
-// The bytes the lane's clips take in the mix's form.
+// The bytes the lane's clips take in the mix's form: each run of clips of one form is
+// converted as one stream.
 UQUAD LaneDataSize(Object* lane, const PcmForm& form)
 {
-    UQUAD frames = 0;
-    ForEachLaneClip(lane, SOUND_CLIP_TAGS, [&](const LaneClip& clip) {
+    ForEachLaneClip(lane, SOUND_CLIP_TAGS, [](const LaneClip& clip) {
         KPrintF("Size: %ld\n", static_cast<long>(clip.length));
-        frames += PcmConvertedFrames(LaneClipFrames(clip), clip.form, form);
+    });
+    UQUAD frames = 0;
+    ForEachLaneRun(lane, SOUND_CLIP_TAGS, [&](const LaneRun& run) {
+        frames += PcmConvertedFrames(run.frames, run.form, form);
     });
     return frames * LaneFrameBytes(form);
 }
 
-// A piece of one track in the mix: a clip where it lies, or its converted copy.
+// A piece of one track in the mix: a clip where it lies, or the converted copy of a
+// run of clips of another form.
 struct Segment {
     const UBYTE* data;
     ULONG offset; // in the mix, bytes
     ULONG bytes;
-    UBYTE* converted; // from the pool when the clip had another form, else NULL
+    UBYTE* converted; // from the pool when the run had another form, else NULL
     WORD volume;
 };
 
 // The segments of every track that is on, in track order and, within a track, back
-// to back from the start of the mix; a clip of another rate or channel count is
-// converted first, never taken as it stands.
+// to back from the start of the mix; clips of another rate or channel count are
+// converted first, never taken as they stand, a run of them as one stream so that
+// they join without a click.
 struct SegmentList {
     Segment* items = nullptr;
     ULONG count = 0;
@@ -96,27 +103,37 @@ ExportOutcome AddLane(ExportprocessData* data, Object* lane, const PcmForm& form
 {
     UQUAD offset = 0;
     ExportOutcome outcome = EXPORT_WRITTEN;
-    ForEachLaneClip(lane, SOUND_CLIP_TAGS, [&](const LaneClip& clip) {
-        const UQUAD frames = LaneClipFrames(clip);
-        const UQUAD bytes = PcmConvertedFrames(frames, clip.form, form) * LaneFrameBytes(form);
-        if (outcome != EXPORT_WRITTEN || bytes == 0 || offset + bytes > data->mixBytes ||
+    auto add = [&](const UBYTE* bytes, UQUAD length) -> Segment* {
+        if (outcome != EXPORT_WRITTEN || length == 0 || offset + length > data->mixBytes ||
             list->count == list->size) {
+            return nullptr;
+        }
+        Segment& segment = list->items[list->count++];
+        segment = {bytes, static_cast<ULONG>(offset), static_cast<ULONG>(length), nullptr, volume};
+        offset += length;
+        return &segment;
+    };
+    ForEachLaneRun(lane, SOUND_CLIP_TAGS, [&](const LaneRun& run) {
+        if (PcmSameForm(run.form, form)) {
+            for (const PcmPiece& piece : run.pieces) {
+                add(piece.data, piece.frames * LaneFrameBytes(form));
+            }
             return;
         }
-        Segment& segment = list->items[list->count];
-        segment = {clip.data, static_cast<ULONG>(offset), static_cast<ULONG>(bytes), nullptr,
-                   volume};
-        if (clip.form.rate != form.rate || clip.form.channels != form.channels) {
-            segment.converted = static_cast<UBYTE*>(AllocPooled(data->pool, segment.bytes));
-            if (segment.converted == nullptr) {
-                outcome = EXPORT_NO_MEMORY;
-                return;
-            }
-            PcmConvert16(clip.data, frames, clip.form, segment.converted, form);
-            segment.data = segment.converted;
+        const UQUAD bytes = PcmConvertedFrames(run.frames, run.form, form) * LaneFrameBytes(form);
+        Segment* segment = add(nullptr, bytes);
+        if (segment == nullptr) {
+            return;
         }
-        ++list->count;
-        offset += bytes;
+        segment->converted = static_cast<UBYTE*>(AllocPooled(data->pool, segment->bytes));
+        if (segment->converted == nullptr) {
+            --list->count;
+            outcome = EXPORT_NO_MEMORY;
+            return;
+        }
+        PcmConvertPieces16(run.pieces.data(), static_cast<ULONG>(run.pieces.size()), run.form,
+                           segment->converted, form);
+        segment->data = segment->converted;
     });
     return outcome;
 }
@@ -130,24 +147,28 @@ void FreeSegments(APTR pool, SegmentList* list)
     *list = SegmentList{};
 }
 
-// The mix block by block, every segment that reaches into a block added to it in
-// track order: each sample sees the tracks in the same order as a whole pass per
-// track would, while the block stays in the processor's cache.
-constexpr ULONG kBlockBytes = 64 * 1024;
+// The mix block by block: every segment that reaches into a block is added into
+// 32-bit sums, and the block is held at the 16-bit limits once, when it is stored.
+// The order of the tracks does not change the mix, and the block stays in the
+// processor's cache.
+constexpr ULONG kBlockSamples = 32 * 1024;
+constexpr ULONG kBlockBytes = kBlockSamples * 2;
 
-void MixSegments(UBYTE* mix, ULONG mixBytes, const SegmentList& list)
+void MixSegments(UBYTE* mix, ULONG mixBytes, const SegmentList& list, LONG* sums)
 {
     for (ULONG start = 0; start < mixBytes; start += kBlockBytes) {
         const ULONG end = mixBytes - start > kBlockBytes ? start + kBlockBytes : mixBytes;
+        std::fill(sums, sums + (end - start) / 2, 0);
         for (ULONG i = 0; i < list.count; ++i) {
             const Segment& segment = list.items[i];
             const ULONG from = std::max(start, segment.offset);
             const ULONG to = std::min(end, segment.offset + segment.bytes);
             if (from < to) {
-                MixTrack(mix + from, segment.data + (from - segment.offset), to - from,
-                         segment.volume);
+                MixTrack(sums + (from - start) / 2, segment.data + (from - segment.offset),
+                         (to - from) / 2, segment.volume);
             }
         }
+        StoreMix(mix + start, sums, (end - start) / 2);
     }
 }
 
@@ -251,7 +272,7 @@ PcmForm MixForm(const Arrangement& arrangement, LONG mode)
     bool found = false;
     for (ULONG track = 0; track < EXPORT_TRACKS; ++track) {
         if (IsOn(arrangement, track)) {
-            ReadLaneFormat(arrangement.lanes[track], &form, &found);
+            WidenForm(arrangement.lanes[track], &form, &found);
         }
     }
     if (mode == EXPORTMODE_ENCODER) {
@@ -292,25 +313,27 @@ LONG BigEndianAt(const UBYTE* p)
     return static_cast<WORD>(__builtin_bswap16(word));
 }
 
-void StoreBigEndian(UBYTE* p, LONG value)
-{
-    const auto word = __builtin_bswap16(static_cast<UWORD>(std::clamp<LONG>(value, -32768, 32767)));
-    std::memcpy(p, &word, sizeof word);
-}
-
-void MixSamples(UBYTE* mix, const UBYTE* track, ULONG samples, WORD volume)
+void AddSamples(LONG* sums, const UBYTE* track, ULONG samples, WORD volume)
 {
     for (ULONG k = 0; k < samples; ++k) {
         const LONG s = BigEndianAt(track + 2 * k);
-        const LONG add = volume == kFullVolume ? s : s * volume / kFullVolume;
-        StoreBigEndian(mix + 2 * k, BigEndianAt(mix + 2 * k) + add);
+        sums[k] += volume == kFullVolume ? s : s * volume / kFullVolume;
+    }
+}
+
+void StoreSamples(UBYTE* mix, const LONG* sums, ULONG samples)
+{
+    for (ULONG k = 0; k < samples; ++k) {
+        const auto word =
+            __builtin_bswap16(static_cast<UWORD>(std::clamp<LONG>(sums[k], -32768, 32767)));
+        std::memcpy(mix + 2 * k, &word, sizeof word);
     }
 }
 
 #if defined(__SSE2__)
-// Eight samples at a time. The sums saturate in the 16-bit add or pack; a scaled
-// sample is the product's quotient by 100 cut toward zero, which the float division
-// gives exactly while the product stays within a float's 24 bits.
+// Eight samples at a time. A scaled sample is the product's quotient by 100 cut
+// toward zero, which the float division gives exactly while the product stays within
+// a float's 24 bits; the pack saturates to the 16-bit limits.
 constexpr LONG kMaxVectorVolume = 256;
 
 __m128i SwapBytes(__m128i v)
@@ -323,7 +346,13 @@ __m128i Scaled(__m128i products, __m128 hundred)
     return _mm_cvttps_epi32(_mm_div_ps(_mm_cvtepi32_ps(products), hundred));
 }
 
-ULONG MixVectors(UBYTE* mix, const UBYTE* track, ULONG samples, WORD volume)
+void AddTo(LONG* sums, __m128i value)
+{
+    auto* at = reinterpret_cast<__m128i*>(sums);
+    _mm_storeu_si128(at, _mm_add_epi32(_mm_loadu_si128(at), value));
+}
+
+ULONG AddVectors(LONG* sums, const UBYTE* track, ULONG samples, WORD volume)
 {
     if (volume < -kMaxVectorVolume || volume > kMaxVectorVolume) {
         return 0;
@@ -332,26 +361,39 @@ ULONG MixVectors(UBYTE* mix, const UBYTE* track, ULONG samples, WORD volume)
     const __m128 hundred = _mm_set1_ps(static_cast<float>(kFullVolume));
     ULONG k = 0;
     for (; k + 8 <= samples; k += 8) {
-        auto* at = reinterpret_cast<__m128i*>(mix + 2 * k);
-        const __m128i m = SwapBytes(_mm_loadu_si128(at));
         const __m128i t =
             SwapBytes(_mm_loadu_si128(reinterpret_cast<const __m128i*>(track + 2 * k)));
         if (volume == kFullVolume) {
-            _mm_storeu_si128(at, SwapBytes(_mm_adds_epi16(m, t)));
+            AddTo(sums + k, _mm_srai_epi32(_mm_unpacklo_epi16(t, t), 16));
+            AddTo(sums + k + 4, _mm_srai_epi32(_mm_unpackhi_epi16(t, t), 16));
             continue;
         }
         const __m128i low = _mm_mullo_epi16(t, factor);
         const __m128i high = _mm_mulhi_epi16(t, factor);
-        const __m128i first = _mm_add_epi32(_mm_srai_epi32(_mm_unpacklo_epi16(m, m), 16),
-                                            Scaled(_mm_unpacklo_epi16(low, high), hundred));
-        const __m128i second = _mm_add_epi32(_mm_srai_epi32(_mm_unpackhi_epi16(m, m), 16),
-                                             Scaled(_mm_unpackhi_epi16(low, high), hundred));
-        _mm_storeu_si128(at, SwapBytes(_mm_packs_epi32(first, second)));
+        AddTo(sums + k, Scaled(_mm_unpacklo_epi16(low, high), hundred));
+        AddTo(sums + k + 4, Scaled(_mm_unpackhi_epi16(low, high), hundred));
+    }
+    return k;
+}
+
+ULONG StoreVectors(UBYTE* mix, const LONG* sums, ULONG samples)
+{
+    ULONG k = 0;
+    for (; k + 8 <= samples; k += 8) {
+        const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sums + k));
+        const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sums + k + 4));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(mix + 2 * k),
+                         SwapBytes(_mm_packs_epi32(first, second)));
     }
     return k;
 }
 #else
-ULONG MixVectors(UBYTE*, const UBYTE*, ULONG, WORD)
+ULONG AddVectors(LONG*, const UBYTE*, ULONG, WORD)
+{
+    return 0;
+}
+
+ULONG StoreVectors(UBYTE*, const LONG*, ULONG)
 {
     return 0;
 }
@@ -359,11 +401,16 @@ ULONG MixVectors(UBYTE*, const UBYTE*, ULONG, WORD)
 
 } // namespace
 
-void MixTrack(UBYTE* mix, const UBYTE* track, ULONG trackBytes, WORD volume)
+void MixTrack(LONG* sums, const UBYTE* track, ULONG samples, WORD volume)
 {
-    const ULONG samples = trackBytes / kSampleBytes;
-    const ULONG done = MixVectors(mix, track, samples, volume);
-    MixSamples(mix + 2 * done, track + 2 * done, samples - done, volume);
+    const ULONG done = AddVectors(sums, track, samples, volume);
+    AddSamples(sums + done, track + 2 * done, samples - done, volume);
+}
+
+void StoreMix(UBYTE* mix, const LONG* sums, ULONG samples)
+{
+    const ULONG done = StoreVectors(mix, sums, samples);
+    StoreSamples(mix + 2 * done, sums + done, samples - done);
 }
 
 ExportOutcome ExportMixDown(ExportprocessData* data, LONG mode, Object** formatGui)
@@ -404,9 +451,15 @@ ExportOutcome ExportMixDown(ExportprocessData* data, LONG mode, Object** formatG
                               static_cast<WORD>(arrangement.volumes[track] & 0xFFFF), &list);
         }
     }
-    if (outcome == EXPORT_WRITTEN) {
-        MixSegments(static_cast<UBYTE*>(data->mix), data->mixBytes, list);
+    LONG* sums = nullptr;
+    if (outcome == EXPORT_WRITTEN && data->mixBytes > 0) {
+        sums = static_cast<LONG*>(AllocPooled(data->pool, kBlockSamples * sizeof(LONG)));
+        outcome = sums != nullptr ? EXPORT_WRITTEN : EXPORT_NO_MEMORY;
     }
+    if (outcome == EXPORT_WRITTEN && sums != nullptr) {
+        MixSegments(static_cast<UBYTE*>(data->mix), data->mixBytes, list, sums);
+    }
+    FreePooled(data->pool, sums, kBlockSamples * sizeof(LONG));
     FreeSegments(data->pool, &list);
     if (outcome != EXPORT_WRITTEN) {
         return outcome;

@@ -55,9 +55,12 @@ void ExportMix(Class* cl, Object* obj, CONST_STRPTR path, LONG mode);
 ExportOutcome ExportMixDown(ExportprocessData* data, LONG mode, Object** formatGui);
 void ExportGiveBack(ExportprocessData* data);
 
-// Adds one track's PCM to the mix at volume percent, sample * volume / 100, held at
-// the 16-bit limits. Both are 16-bit big-endian; the track may be shorter.
-void MixTrack(UBYTE* mix, const UBYTE* track, ULONG trackBytes, WORD volume);
+// Adds `samples` 16-bit big-endian samples of one track into the mix's 32-bit sums
+// at volume percent, sample * volume / 100 cut toward zero.
+void MixTrack(LONG* sums, const UBYTE* track, ULONG samples, WORD volume);
+// Stores the sums as the mix's 16-bit big-endian samples, held at the 16-bit limits:
+// once, after every track is in, so the order of the tracks does not matter.
+void StoreMix(UBYTE* mix, const LONG* sums, ULONG samples);
 
 // Copies the next `wanted` bytes from `position` on; the result is `wanted` while
 // more remains after them, else 0 with whatever remained copied (the last chunk).

@@ -29,11 +29,6 @@ struct TrackPlan {
     SharedPcm* buffer = nullptr; // NULL for a track of no length
 };
 
-bool SameForm(const PcmForm& a, const PcmForm& b)
-{
-    return a.rate == b.rate && a.channels == b.channels;
-}
-
 // A track plays in the form of its last clip, its other clips converted to it. A
 // track without clips takes the form of the last track that has some, else that of
 // its previous play.
@@ -72,8 +67,8 @@ bool PlanLengths(const FxforgeData* data, TrackPlan* plans)
         if (!plan.on) {
             continue;
         }
-        ForEachLaneClip(data->trackLanes[track], SOUND_CLIP_TAGS, [&](const LaneClip& clip) {
-            plan.frames += PcmConvertedFrames(LaneClipFrames(clip), clip.form, plan.form);
+        ForEachLaneRun(data->trackLanes[track], SOUND_CLIP_TAGS, [&](const LaneRun& run) {
+            plan.frames += PcmConvertedFrames(run.frames, run.form, plan.form);
         });
         // Durations compared as frames / rate, without division.
         if (plan.form.rate != 0 &&
@@ -123,25 +118,30 @@ bool AllocBuffers(TrackPlan* plans)
     return true;
 }
 
-// The clips back to back from the start; the buffer's cleared memory is the silence
-// after them.
+// The clips back to back from the start, a run of clips of another form converted as
+// one stream; the buffer's cleared memory is the silence after them.
 void JoinClips(const FxforgeData* data, ULONG track, TrackPlan& plan)
 {
     if (plan.buffer == nullptr) {
         return;
     }
     UQUAD offset = 0;
-    ForEachLaneClip(data->trackLanes[track], SOUND_CLIP_TAGS, [&](const LaneClip& clip) {
-        const UQUAD frames = LaneClipFrames(clip);
+    ForEachLaneRun(data->trackLanes[track], SOUND_CLIP_TAGS, [&](const LaneRun& run) {
         const UQUAD bytes =
-            PcmConvertedFrames(frames, clip.form, plan.form) * LaneFrameBytes(plan.form);
+            PcmConvertedFrames(run.frames, run.form, plan.form) * LaneFrameBytes(plan.form);
         if (offset + bytes > plan.bytes) {
             return;
         }
-        if (SameForm(clip.form, plan.form)) {
-            std::memcpy(plan.buffer->data + offset, clip.data, bytes);
+        UBYTE* to = plan.buffer->data + offset;
+        if (PcmSameForm(run.form, plan.form)) {
+            for (const PcmPiece& piece : run.pieces) {
+                const UQUAD pieceBytes = piece.frames * LaneFrameBytes(plan.form);
+                std::memcpy(to, piece.data, pieceBytes);
+                to += pieceBytes;
+            }
         } else {
-            PcmConvert16(clip.data, frames, clip.form, plan.buffer->data + offset, plan.form);
+            PcmConvertPieces16(run.pieces.data(), static_cast<ULONG>(run.pieces.size()), run.form,
+                               to, plan.form);
         }
         offset += bytes;
     });

@@ -1,6 +1,6 @@
 // Reading back what an export wrote, with decoders other than the ones that wrote it
-// (libmpg123 for MP3, libvorbisfile for Ogg Vorbis, libsndfile for WAV and AIFF), and
-// measuring the tones in it.
+// (libmpg123 for MP3, libvorbisfile for Ogg Vorbis, sox for WAV and AIFF, which
+// libsndfile writes), and measuring the tones in it.
 #pragma once
 
 #include "../audio/sound_check.h"
@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <exec/types.h>
 #include <mpg123.h>
 #include <string>
@@ -120,6 +122,21 @@ inline Decoded DecodeSndfile(const std::string& path)
     out.ok = sf_readf_short(file, out.samples.data(), info.frames) == info.frames;
     sf_close(file);
     return out;
+}
+
+// What the sox command reads of a file, handed over as a 16-bit WAV file of its own
+// making: a reader of WAV and AIFF that is not libsndfile. Not ok without sox.
+inline Decoded DecodeWithSox(const std::string& path)
+{
+    const std::string out = path + ".sox.wav";
+    const std::string command =
+        "sox '" + path + "' -t wav -e signed-integer -b 16 '" + out + "' 2>/dev/null";
+    if (std::system(command.c_str()) != 0) {
+        return {};
+    }
+    Decoded decoded = DecodeSndfile(out);
+    std::remove(out.c_str());
+    return decoded;
 }
 
 // The amplitude, in dB of full scale, of the `frequency` component on one channel of

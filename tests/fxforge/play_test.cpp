@@ -2,8 +2,10 @@
 #include "fxforge_rig.h"
 #include "player_rig.h"
 
+#include <classes/fxforge/fxforge_private.h>
 #include <classes/sound/sound.h>
 #include <cmath>
+#include <common/pcmconvert.h>
 #include <gtest/gtest.h>
 #include <mcc/lamp.h>
 
@@ -172,6 +174,37 @@ TEST(FxforgePlay, EveryFormPlaysAtItsOwnSpeed)
         EXPECT_NEAR(static_cast<double>(span), c.frames, c.frames * 0.1);
         EXPECT_EQ(RequestsShown(), 0u) << LastRequest();
     }
+}
+
+// A file's eight clips of 22.05 kHz, followed on their track by a clip of 44.1 kHz,
+// are converted to it as one stream: the track plays one conversion of the joined
+// clips, with no click where one clip ends and the next begins.
+TEST(FxforgePlay, ClipsOfAnotherFormJoinWithoutASeam)
+{
+    MixerRig rig;
+    constexpr ULONG kClipFrames = 1103;
+    const std::vector<UBYTE> joined = PatternPcm(8 * kClipFrames, 2);
+    const std::size_t clipBytes = kClipFrames * 4;
+    for (std::size_t at = 0; at < joined.size(); at += clipBytes) {
+        Put(rig, 1, std::vector<UBYTE>(joined.begin() + at, joined.begin() + at + clipBytes), 22050,
+            2);
+    }
+    const std::vector<UBYTE> last = PatternPcm(100, 2, 7);
+    Put(rig, 1, last, kRate, 2);
+    rig.TrackOn(1);
+    SetAttrs(rig.mixer, MUIA_Fxforge_TrackVolume0 + 1, 0, TAG_DONE);
+    Play(rig);
+    const SharedPcm* played = FxforgeInst(OCLASS(rig.mixer), rig.mixer)->playBuffers[1];
+    ASSERT_NE(played, nullptr);
+    const ULONG frames =
+        static_cast<ULONG>(PcmConvertedFrames(8 * kClipFrames, {22050, 2}, {kRate, 2}));
+    std::vector<UBYTE> converted(std::size_t{frames} * 4);
+    ASSERT_TRUE(
+        PcmConvert16(joined.data(), 8 * kClipFrames, {22050, 2}, converted.data(), {kRate, 2}));
+    ASSERT_GE(played->length, converted.size() + last.size());
+    EXPECT_TRUE(std::equal(converted.begin(), converted.end(), played->data));
+    EXPECT_TRUE(std::equal(last.begin(), last.end(), played->data + converted.size()));
+    DoMethod(rig.mixer, MUIM_Fxforge_Stop);
 }
 
 TEST(FxforgePlay, PlayWhilePlayingIsIgnoredAndStopStops)

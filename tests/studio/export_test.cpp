@@ -10,8 +10,10 @@
 #include "studio_run.h"
 
 #include <classes/sound/sound.h>
+#include <common/pcmconvert.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <muimaster/muitest.h>
 #include <vorbis/vorbisenc.h>
@@ -27,13 +29,33 @@ constexpr ULONG kRate = 44100;
 constexpr ULONG kFrames = 2 * kRate;
 constexpr ULONG kSaveWindowID = MAKE_ID('H', 'R', 'L', '9');
 
+// A tone of its own on each side of each track, so that a swapped or shared pair of
+// channels shows in any format.
 struct Track {
-    double frequency;
+    double left; // Hz
+    double right;
     LONG volume;
 };
 // Each at half of full scale in its file; the levels in the mix are the volumes'.
-constexpr Track kTracks[] = {{440.0, 100}, {1000.0, 50}, {2500.0, 25}};
+constexpr Track kTracks[] = {{440.0, 660.0, 100}, {1000.0, 1500.0, 50}, {2500.0, 3300.0, 25}};
 constexpr double kToneAmplitude = 0.5;
+// How far below its own tone a channel holds the other channel's: nothing of it but
+// what an encoder's error leaves.
+constexpr double kSeparationDb = 30.0;
+
+// Interleaved stereo samples, `left` Hz on the left and `right` Hz on the right.
+std::vector<std::int16_t> TwoTones(double left, double right, ULONG rate, ULONG frames,
+                                   double amplitude)
+{
+    std::vector<std::int16_t> samples;
+    for (ULONG i = 0; i < frames; ++i) {
+        for (double frequency : {left, right}) {
+            samples.push_back(static_cast<std::int16_t>(
+                std::lround(amplitude * 32767.0 * std::sin(2.0 * M_PI * frequency * i / rate))));
+        }
+    }
+    return samples;
+}
 
 struct Studio {
     Object* app = nullptr;
@@ -88,7 +110,7 @@ void Click(Object* app, Object* obj)
     MuiTestProcess(app);
 }
 
-void TracksOn(const Studio& s, std::initializer_list<ULONG> on)
+void TracksOn(const Studio& s, const std::vector<ULONG>& on)
 {
     for (ULONG i = 0; i < FXFORGE_TRACKS; ++i) {
         const bool wanted = std::find(on.begin(), on.end(), i) != on.end();
@@ -129,6 +151,8 @@ void SaveThroughWindow(const Studio& s, LONG format, const std::string& path, LO
     Click(s.app, FindByText(window, "Save as..."));
 }
 
+// Every track's left tone on the left only and its right tone on the right only, at
+// the track's volume.
 void ExpectMix(const Decoded& sound, const std::string& name)
 {
     ASSERT_TRUE(sound.ok) << name;
@@ -137,10 +161,15 @@ void ExpectMix(const Decoded& sound, const std::string& name)
     EXPECT_EQ(sound.Frames(), kFrames) << name;
     for (int c = 0; c < 2; ++c) {
         for (const Track& t : kTracks) {
-            EXPECT_NEAR(
-                exportcheck::ToneLevelDb(sound, c, t.frequency, kFrames / 4, kFrames * 3 / 4),
-                exportcheck::Db(kToneAmplitude * t.volume / 100.0), 1.0)
-                << name << ": " << t.frequency << " Hz on channel " << c;
+            const double own = c == 0 ? t.left : t.right;
+            const double other = c == 0 ? t.right : t.left;
+            const double level = exportcheck::Db(kToneAmplitude * t.volume / 100.0);
+            EXPECT_NEAR(exportcheck::ToneLevelDb(sound, c, own, kFrames / 4, kFrames * 3 / 4),
+                        level, 1.0)
+                << name << ": " << own << " Hz on channel " << c;
+            EXPECT_LT(exportcheck::ToneLevelDb(sound, c, other, kFrames / 4, kFrames * 3 / 4),
+                      level - kSeparationDb)
+                << name << ": " << other << " Hz on channel " << c;
         }
     }
 }
@@ -162,6 +191,21 @@ std::vector<std::vector<UBYTE>> Snapshot(const Studio& s)
     return lanes;
 }
 
+// One run of the studio with no settings stored and no answers left over: `body` runs
+// in the main task with the studio's objects found, and the studio quits after it.
+void InStudio(const std::function<void(const Studio&)>& body)
+{
+    ForgetAllSettings();
+    MuiTestResetAnswers();
+    RunStudio([&](Script& script) {
+        script.InMain([&](Object* app) {
+            body(Find(app));
+            MuiTestChooseMenu(FindWindow(app, kMainWindowID), kQuitItem);
+        });
+    });
+    MuiTestResetAnswers();
+}
+
 TEST(StudioExport, EveryModeAndFormatHoldsTheMix)
 {
     ForgetAllSettings();
@@ -169,7 +213,7 @@ TEST(StudioExport, EveryModeAndFormatHoldsTheMix)
     for (std::size_t i = 0; i < std::size(kTracks); ++i) {
         ASSERT_TRUE(mediatest::WriteSound(
             folder / ("tone" + std::to_string(i) + ".wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, kRate,
-            2, mediatest::Sine(kTracks[i].frequency, kRate, 2, kFrames, kToneAmplitude)));
+            2, TwoTones(kTracks[i].left, kTracks[i].right, kRate, kFrames, kToneAmplitude)));
     }
     MuiTestResetAnswers();
     RunStudio([&](Script& script) {
@@ -228,12 +272,12 @@ TEST(StudioExport, EveryModeAndFormatHoldsTheMix)
             SaveThroughWindow(s, 1, (folder / "mix.aiff").string());
             EXPECT_FALSE(IsOpen(FindWindow(app, kSaveWindowID)));
             EXPECT_EQ(MuiTestShownCount("request"), 0u) << LastRequest();
-            const Decoded wav = exportcheck::DecodeSndfile(folder / "mix.wav");
-            EXPECT_EQ(wav.sndfileFormat, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
-            ExpectMix(wav, "WAV");
-            const Decoded aiff = exportcheck::DecodeSndfile(folder / "mix.aiff");
-            EXPECT_EQ(aiff.sndfileFormat, SF_FORMAT_AIFF | SF_FORMAT_PCM_16);
-            ExpectMix(aiff, "AIFF");
+            EXPECT_EQ(exportcheck::DecodeSndfile(folder / "mix.wav").sndfileFormat,
+                      SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+            ExpectMix(exportcheck::DecodeWithSox(folder / "mix.wav"), "WAV");
+            EXPECT_EQ(exportcheck::DecodeSndfile(folder / "mix.aiff").sndfileFormat,
+                      SF_FORMAT_AIFF | SF_FORMAT_PCM_16);
+            ExpectMix(exportcheck::DecodeWithSox(folder / "mix.aiff"), "AIFF");
             EXPECT_TRUE(Snapshot(s) == before) << "an export changed the arrangement";
             MuiTestChooseMenu(s.main, kQuitItem);
         });
@@ -295,6 +339,114 @@ TEST(StudioExport, LoudAndMixedTracks)
         });
     });
     MuiTestResetAnswers();
+}
+
+// A clip as the track mixer would hold it, added at the end of a lane.
+void AddClipTo(const Studio& s, ULONG track, const std::vector<UBYTE>& pcm, ULONG rate,
+               ULONG channels)
+{
+    fxtest::AddClip(s.lanes[track], fxtest::NewClip(s.mixer, s.lanes[track], pcm, rate, channels));
+}
+
+std::vector<UBYTE> Constant(ULONG samples, int value)
+{
+    std::vector<UBYTE> pcm;
+    for (ULONG i = 0; i < samples; ++i) {
+        pcm.push_back(static_cast<UBYTE>((value >> 8) & 0xFF));
+        pcm.push_back(static_cast<UBYTE>(value & 0xFF));
+    }
+    return pcm;
+}
+
+// The mix takes the highest rate and the most channels of the tracks that are on,
+// whichever track holds them: a 44100 Hz mono track keeps its 12 kHz tone beside a
+// later track of 22050 Hz stereo. That track, a file's eight clips, is converted as
+// one stream: the mix holds exactly one conversion of the joined clips, with no click
+// where one clip ends and the next begins.
+TEST(StudioExport, TracksOfOtherFormsMixAtTheHighestRateAsOneStream)
+{
+    fxtest::Folder folder;
+    InStudio([&](const Studio& s) {
+        const std::vector<UBYTE> high = exportcheck::Tones({{12000.0, 0.25}}, kRate, 1, kRate);
+        AddClipTo(s, 0, high, kRate, 1);
+        constexpr ULONG kClipFrames = 2757;
+        std::vector<UBYTE> joined;
+        for (const auto& sample : TwoTones(440.0, 700.0, 22050, 8 * kClipFrames, 0.5)) {
+            joined.push_back(static_cast<UBYTE>(static_cast<std::uint16_t>(sample) >> 8));
+            joined.push_back(static_cast<UBYTE>(sample & 0xFF));
+        }
+        const std::size_t clipBytes = kClipFrames * 4;
+        for (std::size_t at = 0; at < joined.size(); at += clipBytes) {
+            AddClipTo(s, 1,
+                      std::vector<UBYTE>(joined.begin() + at, joined.begin() + at + clipBytes),
+                      22050, 2);
+        }
+        TracksOn(s, {0, 1});
+        SaveThroughWindow(s, 0, (folder / "forms.wav").string());
+        ExportThroughWindow(s, {1, 1, 0, 1}, (folder / "forms").string());
+        EXPECT_EQ(MuiTestShownCount("request"), 0u) << LastRequest();
+
+        const Decoded wav = exportcheck::DecodeWithSox(folder / "forms.wav");
+        ASSERT_TRUE(wav.ok);
+        EXPECT_EQ(wav.rate, int(kRate));
+        ASSERT_EQ(wav.channels, 2);
+        const ULONG frames =
+            static_cast<ULONG>(PcmConvertedFrames(8 * kClipFrames, {22050, 2}, {kRate, 2}));
+        ASSERT_EQ(wav.Frames(), frames);
+        std::vector<UBYTE> converted(std::size_t{frames} * 4);
+        ASSERT_TRUE(
+            PcmConvert16(joined.data(), 8 * kClipFrames, {22050, 2}, converted.data(), {kRate, 2}));
+        int worst = 0;
+        std::size_t worstAt = 0;
+        for (std::size_t i = 0; i < wav.samples.size(); ++i) {
+            const std::size_t frame = i / 2;
+            const int first = frame < kRate ? soundcheck::BigEndian16(&high[2 * frame]) : 0;
+            const int want = first + soundcheck::BigEndian16(&converted[2 * i]);
+            if (std::abs(wav.samples[i] - want) > worst) {
+                worst = std::abs(wav.samples[i] - want);
+                worstAt = i;
+            }
+        }
+        EXPECT_LE(worst, 1) << "at frame " << worstAt / 2 << " channel " << worstAt % 2;
+
+        const Decoded ogg = exportcheck::DecodeOgg(folder / "forms.ogg");
+        ASSERT_TRUE(ogg.ok);
+        EXPECT_EQ(ogg.rate, int(kRate));
+        EXPECT_EQ(ogg.channels, 2);
+        for (int c = 0; c < 2; ++c) {
+            EXPECT_NEAR(exportcheck::ToneLevelDb(ogg, c, 12000.0, 10000, 34000),
+                        exportcheck::Db(0.25), 1.0)
+                << "channel " << c;
+        }
+    });
+}
+
+// Tracks are added wide and the mix is held at the 16-bit limits once: +30000,
+// +30000 and -30000 make 30000 in any order of the tracks.
+TEST(StudioExport, TheOrderOfTheTracksDoesNotChangeTheMix)
+{
+    fxtest::Folder folder;
+    InStudio([&](const Studio& s) {
+        const struct {
+            const char* file;
+            std::vector<ULONG> tracks;
+            std::vector<int> values;
+        } orders[] = {{"up-up-down.wav", {0, 1, 2}, {30000, 30000, -30000}},
+                      {"down-up-up.wav", {3, 4, 5}, {-30000, 30000, 30000}}};
+        for (const auto& order : orders) {
+            for (std::size_t i = 0; i < order.tracks.size(); ++i) {
+                AddClipTo(s, order.tracks[i], Constant(2000, order.values[i]), kRate, 2);
+            }
+            TracksOn(s, order.tracks);
+            SaveThroughWindow(s, 0, (folder / order.file).string());
+            const Decoded mix = exportcheck::DecodeWithSox(folder / order.file);
+            ASSERT_TRUE(mix.ok) << order.file;
+            ASSERT_EQ(mix.samples.size(), 2000u) << order.file;
+            EXPECT_TRUE(std::all_of(mix.samples.begin(), mix.samples.end(),
+                                    [](std::int16_t v) { return v == 30000; }))
+                << order.file << ": " << mix.samples[0];
+        }
+    });
 }
 
 // What goes wrong gets a clear answer and loses nothing.
@@ -378,6 +530,19 @@ TEST(StudioExport, BadInput)
                 EXPECT_EQ(requestsAfter(before), 1u) << p.path;
                 EXPECT_EQ(LastRequest(), p.request);
             }
+            // A mix longer than a 32-bit length: a long 1000 Hz clip beside a short one
+            // of 384000 Hz, which the mix takes, would be some 4.5 GB.
+            AddClipTo(s, 8, Constant(2900000, 100), 1000, 1);
+            AddClipTo(s, 9, Constant(20, 100), 384000, 2);
+            TracksOn(s, {8, 9});
+            MuiTestQueueAnswer("request", 0, "");
+            before = MuiTestShownCount("request");
+            SaveThroughWindow(s, 0, (folder / "long.wav").string());
+            EXPECT_EQ(requestsAfter(before), 1u);
+            EXPECT_EQ(LastRequest(), "The mix is too long to be exported !");
+            EXPECT_FALSE(fs::exists(folder / "long.wav"));
+            TracksOn(s, {0});
+
             // A device under the chosen name (Save Music adds no extension).
             MuiTestQueueAnswer("request", 0, "");
             before = MuiTestShownCount("request");
