@@ -52,6 +52,7 @@ ANCHORS=(
   "bench_drum BM_NinePadsAt20HitsASecond BM_NinePadsIdle"
   "bench_record BM_RecordFeed BM_CopyFeed"
   "bench_record BM_RecordFeedMono22050 BM_RecordFeed"
+  "bench_record BM_RecordFeedMono22050New BM_RecordFeed"
 )
 
 # ---- the table ------------------------------------------------------------------------

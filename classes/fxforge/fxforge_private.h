@@ -8,6 +8,7 @@
 
 #include "fxforge.h"
 
+#include <common/pcmconvert.h>
 #include <common/sharedpcm.h>
 #include <exec/exec.h>
 #include <muimaster/mui.h>
@@ -19,6 +20,17 @@ constexpr ULONG FXFORGE_CLIP_HEIGHT = 50;
 constexpr LONG FXFORGE_CLIP_BACKGROUND = 49;
 // The recording clock's tick.
 constexpr ULONG FXFORGE_TICK_MICROS = 100000;
+
+// A sample of another form fed into the running take and what it became in the take's
+// form (fxforge_feed.cpp); blocks of the pool. An entry without a source is free.
+struct FxforgeFeedCopy {
+    PcmForm form;
+    ULONG length; // bytes of the sample as fed
+    UBYTE* source;
+    UBYTE* converted;
+    ULONG convertedBytes;
+    ULONG lastFeed; // the count of feeds when it was last fed
+};
 
 struct FxforgeData {
     char requesterDrawer[FXFORGE_PATH_SIZE];
@@ -68,6 +80,11 @@ struct FxforgeData {
     // application its clock's input handler was added to.
     UQUAD takeStart;
     Object* recordApp;
+    // The running take's samples of other forms, a fixed table from the pool made at
+    // the first such feed; their bytes; the feeds that used the table.
+    FxforgeFeedCopy* feedCopies;
+    ULONG feedCopyBytes;
+    ULONG feedCount;
 };
 
 // Requests shown to the user, each with the single button "Ok".
@@ -113,6 +130,15 @@ void FxforgeEndTake(Object* obj, FxforgeData* data);
 void FxforgeDropTake(Object* obj, FxforgeData* data);
 // Sends the clock's request for `micros` from now.
 void FxforgeSendTick(FxforgeData* data, ULONG micros);
+
+// fxforge_feed.cpp
+// The take-form copy of a fed sample of another form, made at the sample's first feed
+// of the take and found again at the next; NULL when it cannot be kept (too large for
+// the copies' room, memory short).
+const FxforgeFeedCopy* FxforgeFeedCopyOf(FxforgeData* data, const UBYTE* bytes, ULONG length,
+                                         const PcmForm& from);
+// Lets go of every copy, at the take's end.
+void FxforgeFreeFeedCopies(FxforgeData* data);
 
 // fxforge_save.cpp
 void FxforgeBuildSaveWindow(Object* obj, FxforgeData* data);

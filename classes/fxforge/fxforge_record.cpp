@@ -10,9 +10,9 @@
 // the last one was handled.
 //
 // A fed sample is brought to the take's form first, so it sounds in the take as it
-// sounded from its instrument. It is added to what the take holds with the record
-// volume applied to the sample alone, and sums beyond the 16-bit range are held at
-// its limits: a later hit never rescales an earlier one, and two loud hits never
+// sounded from its instrument (once a take for each sample: fxforge_feed.cpp). It is added to what
+// the take holds with the record volume applied to the sample alone, and sums beyond the 16-bit
+// range are held at its limits: a later hit never rescales an earlier one, and two loud hits never
 // wrap into a click of the other sign. A take ends at the clock's place or at the end
 // of the furthest sample fed, whichever is later, so nothing that sounded is lost.
 #include "fxforge_private.h"
@@ -151,6 +151,7 @@ void FreeTake(Object* obj, FxforgeData* data)
         data->feedBuffer = nullptr;
         data->feedBufferSize = 0;
     }
+    FxforgeFreeFeedCopies(data);
     // The application the handler was added to: at disposal the object is already
     // out of its tree.
     DoMethod(data->recordApp, MUIM_Application_RemInputHandler, &data->recordHandler);
@@ -262,6 +263,8 @@ IPTR FxforgeRecordFeed(Class* cl, Object* obj, Msg msg)
                        feed->Channels != 0 ? ULONG(feed->Channels) : kTakeChannels};
     if (from.rate == kTakeRate && from.channels == kTakeChannels) {
         Mix(data, bytes, length);
+    } else if (const FxforgeFeedCopy* copy = FxforgeFeedCopyOf(data, bytes, length, from)) {
+        Mix(data, copy->converted, copy->convertedBytes);
     } else {
         FeedConverted(data, bytes, length, from);
     }

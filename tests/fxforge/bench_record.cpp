@@ -1,6 +1,7 @@
 // One feed into a running take: a drum hit of 0.5 s of 44100 Hz stereo added at the
-// clock's place, and one of 22050 Hz mono brought to the take's form first; beside a
-// plain copy of the same bytes.
+// clock's place, and one of 22050 Hz mono in the take's form, which the take converts
+// at the sample's first feed (a new sample at every feed shows what that costs);
+// beside a plain copy of the same bytes.
 #include "fxforge_rig.h"
 #include "rig_benchmarks.h"
 
@@ -29,11 +30,14 @@ fxtest::MixerRig& Recording()
     return *rig;
 }
 
-void Feed(benchmark::State& state, ULONG rate, ULONG channels)
+void Feed(benchmark::State& state, ULONG rate, ULONG channels, bool newEachTime = false)
 {
     fxtest::MixerRig& rig = Recording();
-    const auto pcm = fxtest::PatternPcm(kFrames * rate / 44100, channels);
+    auto pcm = fxtest::PatternPcm(kFrames * rate / 44100, channels);
     for (auto _ : state) {
+        if (newEachTime) {
+            ++pcm[1];
+        }
         DoMethod(rig.mixer, MUIM_Fxforge_RecordFeed, pcm.data(), pcm.size(), rate, channels);
     }
 }
@@ -49,6 +53,12 @@ void BM_RecordFeedMono22050(benchmark::State& state)
     Feed(state, 22050, 1);
 }
 BENCHMARK(BM_RecordFeedMono22050)->Unit(benchmark::kMicrosecond);
+
+void BM_RecordFeedMono22050New(benchmark::State& state)
+{
+    Feed(state, 22050, 1, true);
+}
+BENCHMARK(BM_RecordFeedMono22050New)->Unit(benchmark::kMicrosecond);
 
 void BM_CopyFeed(benchmark::State& state)
 {

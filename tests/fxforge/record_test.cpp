@@ -224,6 +224,36 @@ TEST(FxforgeRecord, OtherFormsAreBroughtToTheTakes)
     EXPECT_NEAR(At(take, at + 88202), 8000, 50);
 }
 
+// A sample of another form is converted once a take and known again by its bytes, not
+// by its address: fed again it lands as before; changed in place, as a piano renders
+// its keys anew into the same memory, it lands as it is now. More samples than the
+// take keeps copies of still all land.
+TEST(FxforgeRecord, ASampleOfAnotherFormIsKnownAgainByItsBytes)
+{
+    ClockedRig rig;
+    rig.TrackOn(0);
+    rig.Record();
+    std::vector<UBYTE> hit = Constant(2205, 8000); // 0.1 s of 22050 Hz mono
+    Feed(rig, hit, 22050, 1);
+    ASSERT_TRUE(rig.Tick());
+    Feed(rig, hit, 22050, 1);
+    ASSERT_TRUE(rig.Tick());
+    const std::vector<UBYTE> changed = Constant(2205, -8000);
+    std::copy(changed.begin(), changed.end(), hit.begin());
+    Feed(rig, hit, 22050, 1);
+    ASSERT_TRUE(rig.Tick());
+    for (ULONG i = 0; i < 300; ++i) {
+        Feed(rig, Constant(100 + i, 10), 22050 + i, 1);
+    }
+    DoMethod(rig.mixer, MUIM_Fxforge_Stop);
+    const auto take = TakeOn(rig, 0);
+    ASSERT_GT(take.size(), 3 * kTick + 400);
+    EXPECT_NEAR(At(take, 4000), 8000, 50);
+    EXPECT_NEAR(At(take, kTick + 4000), 8000, 50);
+    EXPECT_NEAR(At(take, 2 * kTick + 4000), -8000, 50) << "the sample as it is now";
+    EXPECT_NEAR(At(take, 3 * kTick + 200), 3000, 50) << "three hundred samples, each once";
+}
+
 TEST(FxforgeRecord, RefusalsAndRepeats)
 {
     ClockedRig rig;
