@@ -21,10 +21,11 @@ Object* Controls(Studio& s)
         MUI_NewObject(MUIC_String, MUIA_String_Contents, kDefaultPianoSound, MUIA_Frame,
                       MUIV_Frame_String, MUIA_Background, MUII_StringBack, TAG_DONE);
     s.PianoSoundPath = SoundPathPopup("Open Piano sound", s.PianoSoundPathString);
-    s.PianoSegment =
-        MUI_NewObject(MUIC_Numericbutton, MUIA_Numeric_Min, 10, MUIA_Numeric_Max, 120, TAG_DONE);
-    s.PianoSearch =
-        MUI_NewObject(MUIC_Numericbutton, MUIA_Numeric_Min, 0, MUIA_Numeric_Max, 30, TAG_DONE);
+    // Both show what the piano starts with.
+    s.PianoSegment = MUI_NewObject(MUIC_Numericbutton, MUIA_Numeric_Min, 10, MUIA_Numeric_Max, 120,
+                                   MUIA_Numeric_Value, PI_DEFAULT_SEGMENT, TAG_DONE);
+    s.PianoSearch = MUI_NewObject(MUIC_Numericbutton, MUIA_Numeric_Min, 0, MUIA_Numeric_Max, 30,
+                                  MUIA_Numeric_Value, PI_DEFAULT_SEARCH, TAG_DONE);
     s.PianoVolume = MUI_NewObject(MUIC_Numericbutton, MUIA_Numeric_Min, 0, MUIA_Numeric_Max, 100,
                                   MUIA_Numeric_Value, 100, TAG_DONE);
     return MUI_NewObject(MUIC_Group, MUIA_Group_Columns, 6, MUIA_Background, MUII_GroupBack,

@@ -13,8 +13,6 @@
 namespace {
 
 constexpr LONG kDefaultLevel = 100;
-constexpr LONG kDefaultSegment = 10;
-constexpr LONG kDefaultSearch = 0;
 constexpr IPTR kVoiceStopDelay = 2000000; // microseconds
 constexpr LONG kKeyboardOctaves = 6;
 constexpr IPTR kOpenSoundData = 4;
@@ -38,8 +36,8 @@ template <typename T> T* PoolArray(APTR pool, LONG count)
 void Init(Class* cl, Object* obj, PiData* data)
 {
     data->level = kDefaultLevel;
-    data->segment = kDefaultSegment;
-    data->search = kDefaultSearch;
+    data->segment = PI_DEFAULT_SEGMENT;
+    data->search = PI_DEFAULT_SEARCH;
     data->menuStrip = MUI_MakeObject(MUIO_MenustripNM, kMenu, 1);
     if (data->menuStrip != nullptr) {
         data->openItem =

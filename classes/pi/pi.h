@@ -11,13 +11,20 @@ constexpr CONST_STRPTR MUIC_Pi = "pi.mcc";
 constexpr Tag MUIA_Pi_Gauge = 0xFF3A;      // Object*: the rendering's progress gauge
 constexpr Tag MUIA_Pi_Filter = 0xFF3B;     // Object*: the pitch filter
 constexpr Tag MUIA_Pi_Segment = 0xFF3C;    // LONG ms: the pitch effect's segment (10)
-constexpr Tag MUIA_Pi_Search = 0xFF3D;     // LONG ms: the pitch effect's search (0)
+constexpr Tag MUIA_Pi_Search = 0xFF3D;     // LONG ms: the pitch effect's search (4)
 constexpr Tag MUIA_Pi_Voice0 = 0xFF44;     // ..0xFF4D (MUIA_Pi_Voice9): Object*, voice i
 constexpr Tag MUIA_Pi_Recorder = 0xFF4E;   // Object*: receives every played key
 constexpr Tag MUIA_Pi_Volume = 0xFF4F;     // LONG percent: from the next rendering on
 constexpr Tag MUIA_Pi_PathObject = 0xFF50; // Object*: String.mui with the path; loads at once
 
 constexpr int PI_VOICE_ATTRS = 10;
+
+// The segment and search a piano starts with. The pitch effect splices its pieces
+// where they fit within the search: with none the splices break the waveform, and the
+// default sound's keys were up to four semitones off; 4 ms is the least that keeps
+// every key of it within 1 % of its pitch (3 ms still left one a semitone off).
+constexpr LONG PI_DEFAULT_SEGMENT = 10;
+constexpr LONG PI_DEFAULT_SEARCH = 4;
 
 // Methods.
 constexpr IPTR MUIM_Pi_Load = 0x10003;         // PiLoadMsg

@@ -1,6 +1,7 @@
 // The piano's rendering of the 72 keys of the default sound, beside a bare loop over
-// the same 72 libsox chains in one process (the input written once, nothing loaded
-// back); and a key pressed to the first frame of it that leaves the device's mixer.
+// the same 72 libsox chains with the same segment and search in one process (the input
+// written once, nothing loaded back); and a key pressed to the first frame of it that leaves the
+// device's mixer.
 #include "../dos/temp_folder.h"
 
 #include <audio/audio.h>
@@ -73,10 +74,12 @@ void BM_BareSoxChains(benchmark::State& state)
         state.SkipWithError("no default sound");
         return;
     }
+    const std::string segment = std::to_string(PI_DEFAULT_SEGMENT);
+    const std::string search = std::to_string(PI_DEFAULT_SEARCH);
     for (auto _ : state) {
         for (LONG key = 0; key < PI_RENDERED_KEYS; ++key) {
             const std::string cents = std::to_string((key - PI_SOURCE_KEY) * 100);
-            PitchChain("pitch", "-q", cents.c_str(), "10", "0", 4);
+            PitchChain("pitch", "-q", cents.c_str(), segment.c_str(), search.c_str(), 4);
         }
     }
     FreeLoadedSound(&sound);

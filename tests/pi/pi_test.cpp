@@ -5,6 +5,8 @@
 
 #include <classes/fxforge/fxforge.h>
 #include <classes/pi/pi.h>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filterprocess.h>
 #include <fstream>
@@ -217,6 +219,44 @@ TEST_F(PianoSampler, LongSoundsAndLongPathsLoad)
     const Feed key = FedBy(36);
     ASSERT_NE(key.data, nullptr);
     EXPECT_NEAR(double(key.length), 3.0 * 60 * 4000 * 4, 3.0 * 60 * 4000 * 4 * 0.01);
+}
+
+std::string DefaultSound()
+{
+    const char* drawer = std::getenv("HARMOREL_DRAWER");
+    return std::string(drawer != nullptr ? drawer : ".") + "/Sounds/Default/Fx 03.wav";
+}
+
+// Every key of the default sound, rendered with the piano's starting segment and
+// search, sounds within 1 % of its pitch: key k is (k - 36) semitones from the
+// source's 220 Hz. The pitch is measured on the held part of the tone (0.3 s to
+// 1.1 s), from the spacing of its zero crossings.
+TEST_F(PianoSampler, TheDefaultSoundIsInTuneAtTheStartingSettings)
+{
+    Object* fresh = MUI_NewObject(MUIC_Pi, MUIA_ShowMe, FALSE, TAG_DONE);
+    ASSERT_NE(fresh, nullptr);
+    DoMethod(group_, MUIM_Group_InitChange);
+    DoMethod(group_, OM_ADDMEMBER, fresh);
+    DoMethod(group_, MUIM_Group_ExitChange);
+    SetAttrs(fresh, MUIA_Pi_Filter, filter_, MUIA_Pi_Recorder, recorder_, TAG_DONE);
+    DoMethod(fresh, MUIM_Pi_Load, DefaultSound().c_str());
+    for (LONG key = 0; key < PI_RENDERED_KEYS; ++key) {
+        Feeds().clear();
+        DoMethod(fresh, MUIM_Pi_MidiKey, key);
+        ASSERT_EQ(Feeds().size(), 1u) << "key " << key;
+        const auto* pcm = static_cast<const UBYTE*>(Feeds()[0].data);
+        const std::size_t frames = Feeds()[0].length / 4;
+        ASSERT_GT(frames, std::size_t{44100 * 11 / 10}) << "key " << key;
+        std::vector<std::int16_t> samples(frames * 2);
+        for (std::size_t i = 0; i < samples.size(); ++i) {
+            samples[i] = soundcheck::BigEndian16(pcm + 2 * i);
+        }
+        const double expected = 220.0 * std::pow(2.0, (key - 36) / 12.0);
+        const double measured =
+            soundcheck::Frequency(samples.data(), 2, 0, 44100 * 3 / 10, 44100 * 11 / 10, 44100);
+        EXPECT_NEAR(measured, expected, expected * 0.01)
+            << "key " << key << ": " << 1200.0 * std::log2(measured / expected) << " cents";
+    }
 }
 
 Object* LastMember(Object* group)

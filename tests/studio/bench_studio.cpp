@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <classes/pi/pi.h>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -40,8 +41,9 @@ void StartToMainWindow(benchmark::State& state)
 }
 BENCHMARK(StartToMainWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// What the piano's start-up rendering would cost as commands: the same 72 chains as
-// `sox` runs one after the other on the default piano sound.
+// What the piano's start-up rendering would cost as commands: the same 72 chains, with
+// the piano's starting segment and search, as `sox` runs one after the other on the
+// default piano sound.
 void SoxCommands72(benchmark::State& state)
 {
     const std::string in = (studiotest::Drawer() / "Sounds/Default/Fx 03.wav").string();
@@ -51,13 +53,16 @@ void SoxCommands72(benchmark::State& state)
         return;
     }
     const std::string out = std::string(folder) + "/out.aiff";
+    const std::string segment = std::to_string(PI_DEFAULT_SEGMENT);
+    const std::string search = std::to_string(PI_DEFAULT_SEARCH);
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();
         for (int key = 0; key < 72; ++key) {
             const std::string cents = std::to_string((key - 36) * 100);
-            const char* argv[] = {"sox",   in.c_str(),    out.c_str(), "vol",  "0dB",  "pitch",
-                                  "-q",    cents.c_str(), "10",        "0",    "rate", "-h",
-                                  "44100", "channels",    "2",         nullptr};
+            const char* argv[] = {"sox",           in.c_str(),     out.c_str(), "vol",
+                                  "0dB",           "pitch",        "-q",        cents.c_str(),
+                                  segment.c_str(), search.c_str(), "rate",      "-h",
+                                  "44100",         "channels",     "2",         nullptr};
             pid_t child = 0;
             if (posix_spawnp(&child, "sox", nullptr, nullptr, const_cast<char* const*>(argv),
                              environ) != 0) {

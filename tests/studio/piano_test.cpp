@@ -137,6 +137,17 @@ TEST(StudioPiano, RendersAtStartPlaysKeysAndRendersANewSound)
                 Object* piano = FindWindow(app, kPianoWindowID);
                 SetAttrs(piano, MUIA_Window_Open, TRUE, TAG_DONE);
                 MuiTestProcess(app);
+                // Segment and Search show what the piano started with.
+                int shown = 0;
+                for (Object* obj : Tree(piano)) {
+                    const IPTR max = Attr(obj, MUIA_Numeric_Max);
+                    if (max == 120 || max == 30) {
+                        EXPECT_EQ(Attr(obj, MUIA_Numeric_Value),
+                                  IPTR(max == 120 ? PI_DEFAULT_SEGMENT : PI_DEFAULT_SEARCH));
+                        ++shown;
+                    }
+                }
+                EXPECT_EQ(shown, 2);
                 Object* group = PianoGroup(piano);
                 ASSERT_NE(group, nullptr);
                 Object* keyboard = Keyboard(group);
