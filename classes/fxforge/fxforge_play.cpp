@@ -1,6 +1,7 @@
 // Playback of the tracks that are on: each track's clips joined into one buffer,
 // every buffer as long as the longest track, one voice player per track, started one
-// after another. The players sound together; nothing here mixes.
+// after another once every join is done. The players sound together; nothing here
+// mixes. The joins alone run on several threads, within the Play method.
 #include "fxforge_private.h"
 
 #include <algorithm>
@@ -10,7 +11,9 @@
 #include <common/pcmconvert.h>
 #include <common/soundloader.h>
 #include <cstring>
+#include <new>
 #include <span>
+#include <vector>
 
 namespace {
 
@@ -118,33 +121,82 @@ bool AllocBuffers(TrackPlan* plans)
     return true;
 }
 
-// The clips back to back from the start, a run of clips of another form converted as
-// one stream; the buffer's cleared memory is the silence after them.
-void JoinClips(const FxforgeData* data, ULONG track, TrackPlan& plan)
+// One piece of the joins: bytes of a clip copied to their place in a track's buffer,
+// or a run of clips of another form converted into it (whole: a resampler goes on
+// from clip to clip).
+struct JoinPiece {
+    const UBYTE* from = nullptr;
+    UBYTE* to = nullptr;
+    UQUAD bytes = 0;           // a copy's
+    std::vector<PcmPiece> run; // a conversion's clips; empty for a copy
+    PcmForm fromForm = {};
+    PcmForm toForm = {};
+};
+
+// Copies are cut into pieces of this size, so that the threads end together.
+constexpr UQUAD kPieceBytes = UQUAD{1} << 20;
+
+void RunPiece(const JoinPiece& piece)
 {
-    if (plan.buffer == nullptr) {
+    if (piece.run.empty()) {
+        std::memcpy(piece.to, piece.from, piece.bytes);
+    } else {
+        PcmConvertPieces16(piece.run.data(), static_cast<ULONG>(piece.run.size()), piece.fromForm,
+                           piece.to, piece.toForm);
+    }
+}
+
+// Calls `each` with the pieces of every track's join: its clips back to back from the
+// start; the buffer's cleared memory is the silence after them.
+template <typename Each>
+void ForEachPiece(const FxforgeData* data, const TrackPlan* plans, Each each)
+{
+    for (ULONG track = 0; track < FXFORGE_TRACKS; ++track) {
+        const TrackPlan& plan = plans[track];
+        if (!plan.on || plan.buffer == nullptr) {
+            continue;
+        }
+        UQUAD offset = 0;
+        ForEachLaneRun(data->trackLanes[track], SOUND_CLIP_TAGS, [&](const LaneRun& run) {
+            const UQUAD bytes =
+                PcmConvertedFrames(run.frames, run.form, plan.form) * LaneFrameBytes(plan.form);
+            if (offset + bytes > plan.bytes) {
+                return;
+            }
+            UBYTE* to = plan.buffer->data + offset;
+            if (!PcmSameForm(run.form, plan.form)) {
+                each(JoinPiece{
+                    .to = to, .run = run.pieces, .fromForm = run.form, .toForm = plan.form});
+            } else {
+                for (const PcmPiece& clip : run.pieces) {
+                    const UQUAD clipBytes = clip.frames * LaneFrameBytes(plan.form);
+                    for (UQUAD done = 0; done < clipBytes; done += kPieceBytes) {
+                        each(JoinPiece{.from = clip.data + done,
+                                       .to = to + done,
+                                       .bytes = std::min(kPieceBytes, clipBytes - done)});
+                    }
+                    to += clipBytes;
+                }
+            }
+            offset += bytes;
+        });
+    }
+}
+
+// Every track's join, on as many processors as there are: the copy into new memory
+// is most of what Play costs, and all of it comes before the first player starts.
+// Short of memory for the list of pieces, the main task joins them alone.
+void JoinTracks(const FxforgeData* data, const TrackPlan* plans)
+{
+    std::vector<JoinPiece> pieces;
+    try {
+        ForEachPiece(data, plans, [&](JoinPiece&& piece) { pieces.push_back(std::move(piece)); });
+    } catch (const std::bad_alloc&) {
+        pieces = {};
+        ForEachPiece(data, plans, [](JoinPiece&& piece) { RunPiece(piece); });
         return;
     }
-    UQUAD offset = 0;
-    ForEachLaneRun(data->trackLanes[track], SOUND_CLIP_TAGS, [&](const LaneRun& run) {
-        const UQUAD bytes =
-            PcmConvertedFrames(run.frames, run.form, plan.form) * LaneFrameBytes(plan.form);
-        if (offset + bytes > plan.bytes) {
-            return;
-        }
-        UBYTE* to = plan.buffer->data + offset;
-        if (PcmSameForm(run.form, plan.form)) {
-            for (const PcmPiece& piece : run.pieces) {
-                const UQUAD pieceBytes = piece.frames * LaneFrameBytes(plan.form);
-                std::memcpy(to, piece.data, pieceBytes);
-                to += pieceBytes;
-            }
-        } else {
-            PcmConvertPieces16(run.pieces.data(), static_cast<ULONG>(run.pieces.size()), run.form,
-                               to, plan.form);
-        }
-        offset += bytes;
-    });
+    ExecRunParallel(static_cast<ULONG>(pieces.size()), 0, [&](ULONG i) { RunPiece(pieces[i]); });
 }
 
 // The player holds the new buffer while it is loaded and while it plays; the mixer
@@ -199,11 +251,7 @@ IPTR FxforgePlay(Class* cl, Object* obj, Msg msg)
         return DoSuperMethodA(cl, obj, msg);
     }
     data->playing = 1;
-    for (ULONG track = 0; track < FXFORGE_TRACKS; ++track) {
-        if (plans[track].on) {
-            JoinClips(data, track, plans[track]);
-        }
-    }
+    JoinTracks(data, plans);
     for (ULONG track = 0; track < FXFORGE_TRACKS; ++track) {
         if (plans[track].on) {
             StartTrack(data, track, plans[track]);

@@ -182,10 +182,26 @@ APTR AllocVecPooled(APTR pool, ULONG size);
 void FreeVecPooled(APTR pool, APTR memory);
 APTR AllocVec(ULONG size, ULONG requirements);
 void FreeVec(APTR memory);
+// Cleared memory for one large buffer that is filled soon after it is taken: straight
+// from the system, in huge pages where the system offers them, so that filling it
+// costs a page fault every 2 MB instead of every 4 KB. NULL when it is refused or
+// `size` is 0; give it back with FreeLarge and the same size.
+APTR AllocLarge(UQUAD size);
+void FreeLarge(APTR memory, UQUAD size);
 // For tests: how many pool blocks are allocated now, over all pools.
 std::size_t ExecPooledBlocksInUse();
 // For tests: how many pools exist now.
 std::size_t ExecPoolsInUse();
+
+// ---- Work on several processors ---------------------------------------------
+// The processors this process may run on (its affinity, as taskset sets it); at
+// least 1.
+ULONG ExecProcessors();
+// Calls work(i) once for every i below `count`, on up to `threads` threads at once
+// (0: one for each of ExecProcessors()), the caller's own among them, and returns
+// when every call has returned. The calls must not depend on one another's order.
+// Where no further thread can be started, the caller does the rest of the work.
+void ExecRunParallel(ULONG count, ULONG threads, const std::function<void(ULONG)>& work);
 
 // ---- Libraries -------------------------------------------------------------
 struct Library {

@@ -4,9 +4,12 @@
 #include "exec_private.h"
 
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <mutex>
 #include <new>
+#include <sys/mman.h>
 
 namespace {
 
@@ -188,6 +191,51 @@ void FreeVec(APTR memory)
     }
     header->magic = 0;
     std::free(header);
+}
+
+namespace {
+
+// A large buffer takes whole huge pages and starts on one, so that the system can
+// give it huge pages from its first byte.
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+
+std::size_t LargeSpan(UQUAD size)
+{
+    return static_cast<std::size_t>((size + kHugePage - 1) / kHugePage * kHugePage);
+}
+
+} // namespace
+
+APTR AllocLarge(UQUAD size)
+{
+    if (size == 0 || size > std::numeric_limits<std::size_t>::max() / 2) {
+        return nullptr;
+    }
+    const std::size_t span = LargeSpan(size);
+    // A huge page more than needed, to find the boundary in; the rest goes back.
+    void* mapped =
+        mmap(nullptr, span + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) {
+        return nullptr;
+    }
+    const auto from = reinterpret_cast<std::uintptr_t>(mapped);
+    const std::uintptr_t start = (from + kHugePage - 1) / kHugePage * kHugePage;
+    if (start > from) {
+        munmap(mapped, start - from);
+    }
+    if (from + kHugePage > start) {
+        munmap(reinterpret_cast<void*>(start + span), from + kHugePage - start);
+    }
+    // Only a wish: without transparent huge pages the buffer has small ones.
+    madvise(reinterpret_cast<void*>(start), span, MADV_HUGEPAGE);
+    return reinterpret_cast<APTR>(start);
+}
+
+void FreeLarge(APTR memory, UQUAD size)
+{
+    if (memory != nullptr && size != 0) {
+        munmap(memory, LargeSpan(size));
+    }
 }
 
 std::size_t ExecPooledBlocksInUse()
