@@ -156,6 +156,16 @@ std::string ConfigHome()
     return home.empty() ? "" : home + "/.config";
 }
 
+// The assign an AmigaDOS path starts with, and its colon.
+Assign AssignOfPath(CONST_STRPTR amigaPath, const char** colon)
+{
+    *colon = std::strchr(amigaPath, ':');
+    const char* slash = std::strchr(amigaPath, '/');
+    return (*colon != nullptr && (slash == nullptr || *colon < slash))
+               ? AssignOf(amigaPath, static_cast<std::size_t>(*colon - amigaPath))
+               : Assign::None;
+}
+
 bool AssignFolderOf(Assign assign, std::string& folder)
 {
     switch (assign) {
@@ -195,11 +205,8 @@ bool ResolveToLinux(CONST_STRPTR amigaPath, std::string& linuxPath)
         SetError(ERROR_OBJECT_NOT_FOUND);
         return false;
     }
-    const char* colon = std::strchr(amigaPath, ':');
-    const char* slash = std::strchr(amigaPath, '/');
-    const Assign assign = (colon != nullptr && (slash == nullptr || colon < slash))
-                              ? AssignOf(amigaPath, static_cast<std::size_t>(colon - amigaPath))
-                              : Assign::None;
+    const char* colon = nullptr;
+    const Assign assign = AssignOfPath(amigaPath, &colon);
     if (assign == Assign::None) {
         linuxPath = amigaPath;
         return true;
@@ -239,6 +246,15 @@ BOOL ResolvePath(CONST_STRPTR amigaPath, STRPTR linuxPath, ULONG size)
         SetError(ERROR_NO_FREE_STORE);
         return FALSE;
     }
+}
+
+BOOL InRunTemporaryFolder(CONST_STRPTR amigaPath)
+{
+    // A file right in the folder: a path that goes on (with "/" or "..") may lead
+    // out of it.
+    const char* colon = nullptr;
+    return amigaPath != nullptr && AssignOfPath(amigaPath, &colon) == Assign::T &&
+           colon[1] != '\0' && std::strchr(colon + 1, '/') == nullptr;
 }
 
 void SetProgramDrawer(CONST_STRPTR linuxDrawer)

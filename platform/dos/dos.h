@@ -98,6 +98,9 @@ void SetProgramDrawer(CONST_STRPTR linuxDrawer);
 // The Linux folder of an assign name such as "T" or "ENVARC" (empty when unknown);
 // T: and ENV: are made on first use.
 const char* AssignFolder(CONST_STRPTR assignName);
+// Whether the AmigaDOS path names a file right in T:, the folder of this run's own
+// temporary files that no other program or user reaches.
+BOOL InRunTemporaryFolder(CONST_STRPTR amigaPath);
 
 // Command line.
 struct CSource {

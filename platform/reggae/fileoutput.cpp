@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -16,6 +17,8 @@ namespace {
 
 constexpr ULONG PATH_SIZE = 4096;
 constexpr ULONG CHUNK_BYTES = 1 << 16;
+// A temporary file is gathered in memory up to this size before a write.
+constexpr sf_count_t GATHER_BYTES = sf_count_t{8} << 20;
 
 int SndfileFormat(CONST_STRPTR container)
 {
@@ -68,6 +71,138 @@ bool FileOutput::Start()
     return written;
 }
 
+namespace {
+
+// What the encoder delivers, pulled and written as 16-bit samples until it ends.
+bool EncodeAll(SNDFILE* file, MediaNode* source, ULONG port, ULONG channels)
+{
+    try {
+        std::vector<UBYTE> bytes(CHUNK_BYTES);
+        std::vector<short> samples(CHUNK_BYTES / 2);
+        const ULONG frameBytes = channels * 2;
+        const ULONG pullBytes = CHUNK_BYTES / frameBytes * frameBytes;
+        for (;;) {
+            const ULONG got = source->Pull(port, bytes.data(), pullBytes);
+            const ULONG count = got / frameBytes * channels;
+            for (ULONG i = 0; i < count; ++i) {
+                samples[i] = static_cast<short>((bytes[2 * i] << 8) | bytes[2 * i + 1]);
+            }
+            if (count > 0 && sf_write_short(file, samples.data(), count) != sf_count_t(count)) {
+                return false;
+            }
+            if (got < pullBytes) {
+                return true;
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+// A file gathered in memory for libsndfile and written out when the memory is full or
+// the file is done: a file of up to GATHER_BYTES is one write, its header rewritten
+// at the end in memory, and the file is never cut to nothing on the way.
+class GatheredFile {
+public:
+    explicit GatheredFile(int fd) : fd_(fd) {}
+
+    static SF_VIRTUAL_IO& Io()
+    {
+        static SF_VIRTUAL_IO io = {
+            [](void* self) { return Of(self).length_; },
+            [](sf_count_t offset, int whence, void* self) { return Of(self).Seek(offset, whence); },
+            [](void* to, sf_count_t count, void* self) { return Of(self).Read(to, count); },
+            [](const void* from, sf_count_t count, void* self) {
+                return Of(self).Write(static_cast<const UBYTE*>(from), count);
+            },
+            [](void* self) { return Of(self).at_; },
+        };
+        return io;
+    }
+
+    // Writes out what is gathered and cuts the file to its length; FALSE when the
+    // system refused a write.
+    bool Finish() { return Flush() && ftruncate(fd_, length_) == 0; }
+
+private:
+    static GatheredFile& Of(void* self) { return *static_cast<GatheredFile*>(self); }
+
+    sf_count_t Seek(sf_count_t offset, int whence)
+    {
+        const sf_count_t base = whence == SEEK_CUR ? at_ : (whence == SEEK_END ? length_ : 0);
+        if (base + offset < 0) {
+            return -1;
+        }
+        at_ = base + offset;
+        return at_;
+    }
+
+    sf_count_t Read(void* to, sf_count_t count)
+    {
+        if (!Flush()) {
+            return 0;
+        }
+        const ssize_t got = pread(fd_, to, std::size_t(count), at_);
+        at_ += got > 0 ? got : 0;
+        return got > 0 ? got : 0;
+    }
+
+    sf_count_t Write(const UBYTE* from, sf_count_t count)
+    {
+        try {
+            for (sf_count_t left = count; left > 0;) {
+                // Gathered bytes continue from `at_` or are overwritten there.
+                if (at_ < start_ || at_ > start_ + sf_count_t(bytes_.size()) ||
+                    at_ - start_ == sf_count_t(GATHER_BYTES)) {
+                    if (!Flush()) {
+                        return count - left;
+                    }
+                    start_ = at_;
+                }
+                const auto offset = std::size_t(at_ - start_);
+                const auto take = std::size_t(std::min<sf_count_t>(left, GATHER_BYTES - offset));
+                if (offset + take > bytes_.size()) {
+                    bytes_.resize(offset + take);
+                }
+                std::memcpy(bytes_.data() + offset, from, take);
+                from += take;
+                left -= sf_count_t(take);
+                at_ += sf_count_t(take);
+                length_ = std::max(length_, at_);
+            }
+        } catch (const std::bad_alloc&) {
+            return 0;
+        }
+        return count;
+    }
+
+    bool Flush()
+    {
+        for (std::size_t done = 0; done < bytes_.size();) {
+            const ssize_t put =
+                pwrite(fd_, bytes_.data() + done, bytes_.size() - done, start_ + sf_count_t(done));
+            if (put < 0 && errno == EINTR) {
+                continue;
+            }
+            if (put <= 0) {
+                return false;
+            }
+            done += std::size_t(put);
+        }
+        start_ += sf_count_t(bytes_.size());
+        bytes_.clear();
+        return true;
+    }
+
+    int fd_;
+    std::vector<UBYTE> bytes_; // the file's bytes from `start_` on
+    sf_count_t start_ = 0;
+    sf_count_t at_ = 0;
+    sf_count_t length_ = 0;
+};
+
+} // namespace
+
 bool FileOutput::Write()
 {
     CONST_STRPTR container = nullptr;
@@ -89,6 +224,11 @@ bool FileOutput::Write()
     if (NotAPlainFile(path_.c_str())) {
         return false;
     }
+    return inPlace_ ? WriteInPlace(info, source) : WriteBeside(info, source);
+}
+
+bool FileOutput::WriteBeside(SF_INFO& info, const Link& source)
+{
     std::string temporary;
     const int fd = CreateBeside(path_, temporary);
     if (fd < 0) {
@@ -100,29 +240,7 @@ bool FileOutput::Write()
         unlink(temporary.c_str());
         return false;
     }
-    bool ok = true;
-    try {
-        std::vector<UBYTE> bytes(CHUNK_BYTES);
-        std::vector<short> samples(CHUNK_BYTES / 2);
-        const ULONG frameBytes = channels * 2;
-        const ULONG pullBytes = CHUNK_BYTES / frameBytes * frameBytes;
-        for (;;) {
-            const ULONG got = source.node->Pull(source.port, bytes.data(), pullBytes);
-            const ULONG count = got / frameBytes * channels;
-            for (ULONG i = 0; i < count; ++i) {
-                samples[i] = static_cast<short>((bytes[2 * i] << 8) | bytes[2 * i + 1]);
-            }
-            if (count > 0 && sf_write_short(file, samples.data(), count) != sf_count_t(count)) {
-                ok = false;
-                break;
-            }
-            if (got < pullBytes) {
-                break;
-            }
-        }
-    } catch (const std::bad_alloc&) {
-        ok = false;
-    }
+    bool ok = EncodeAll(file, source.node, source.port, ULONG(info.channels));
     ok = sf_close(file) == 0 && ok;
     // Rename replaces only a plain file: a drawer or a device put at the place while
     // the sound was written stays as it is, also for a writer running as root.
@@ -131,6 +249,24 @@ bool FileOutput::Write()
         return false;
     }
     return true;
+}
+
+bool FileOutput::WriteInPlace(SF_INFO& info, const Link& source)
+{
+    const int fd = open(path_.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        return false;
+    }
+    struct stat st {};
+    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (ok) {
+        GatheredFile gathered(fd);
+        SNDFILE* file = sf_open_virtual(&GatheredFile::Io(), SFM_WRITE, &info, &gathered);
+        ok = file != nullptr && EncodeAll(file, source.node, source.port, ULONG(info.channels));
+        ok = file != nullptr && sf_close(file) == 0 && ok;
+        ok = gathered.Finish() && ok;
+    }
+    return close(fd) == 0 && ok;
 }
 
 MediaNode* MakeFileOutput(TagItem* tags, LONG* error)
@@ -155,7 +291,7 @@ MediaNode* MakeFileOutput(TagItem* tags, LONG* error)
         return nullptr;
     }
     try {
-        return new FileOutput(linuxPath);
+        return new FileOutput(linuxPath, InRunTemporaryFolder(path) != FALSE);
     } catch (const std::bad_alloc&) {
         *error = RGERR_NO_MEMORY;
         return nullptr;

@@ -96,6 +96,23 @@ TEST_F(Assigns, ResolveToTheirFolders)
     EXPECT_STREQ(AssignFolder(nullptr), "");
 }
 
+// What the media framework may write in place: a file right in T:, nothing that may
+// lead out of it.
+TEST_F(Assigns, FilesRightInTheRunsTemporaryFolder)
+{
+    const struct {
+        const char* path;
+        BOOL inside;
+    } cases[] = {
+        {"T:1.aiff", TRUE}, {"t:2.aiff", TRUE}, {"T:", FALSE},    {"T:/x", FALSE},
+        {"T:a/x", FALSE},   {"T:../x", FALSE},  {"ENV:x", FALSE}, {"/tmp/x", FALSE},
+        {"dir/T:x", FALSE}, {"TT:x", FALSE},    {nullptr, FALSE},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(InRunTemporaryFolder(c.path), c.inside) << (c.path ? c.path : "NULL");
+    }
+}
+
 TEST_F(Assigns, FoldersArePrivateAndMadeOnFirstUse)
 {
     EXPECT_TRUE(IsPrivateFolder(AssignFolder("T")));

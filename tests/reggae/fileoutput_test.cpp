@@ -117,6 +117,46 @@ TEST(FileOutput, AssignedPathsAreWrittenWhereTheyPoint)
     std::remove(linuxPath);
 }
 
+// The program's own temporary files are written over in place: the same file, cut to
+// its new length, whether it fits in memory at once or is written out in parts.
+TEST(FileOutput, TemporaryFilesAreWrittenInPlaceToTheirNewLength)
+{
+    const std::string amigaPath = "T:reggae-inplace-" + std::to_string(getpid()) + ".aiff";
+    char linuxPath[1024];
+    ASSERT_TRUE(ResolvePath(amigaPath.c_str(), linuxPath, sizeof linuxPath));
+    struct Case {
+        const char* name;
+        int frames;
+    } cases[] = {{"more than is gathered in memory", 2300000},
+                 {"a short one", 100},
+                 {"a second short one", 99}};
+    ino_t inode = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto samples = Sine(440.0 + c.frames % 7, 44100, 2, c.frames);
+        EXPECT_TRUE(
+            WriteThroughChain(BigEndian(samples), 2, 44100, 16, "AIFF BITS=16", amigaPath.c_str())
+                .started);
+        const auto sound = soundcheck::ReadSound(linuxPath);
+        ASSERT_TRUE(sound.ok);
+        EXPECT_TRUE(sound.samples == samples);
+        struct stat st {};
+        ASSERT_EQ(stat(linuxPath, &st), 0);
+        if (inode != 0) {
+            EXPECT_EQ(st.st_ino, inode) << "written beside and renamed";
+        }
+        inode = st.st_ino;
+        // The samples and a header, nothing of a longer file before.
+        EXPECT_GE(st.st_size, c.frames * 4);
+        EXPECT_LT(st.st_size, c.frames * 4 + 1024);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(AssignFolder("T")),
+                                std::filesystem::directory_iterator()),
+                  1)
+            << "something was left beside it";
+    }
+    std::remove(linuxPath);
+}
+
 TEST(FileOutput, AStartWithoutAnEncoderWritesNothingAndStillSignals)
 {
     TempFolder folder;
