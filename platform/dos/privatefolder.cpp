@@ -8,8 +8,12 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <ftw.h>
+#include <linux/magic.h>
+#include <string>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
+#include <vector>
 
 namespace dos_internal {
 
@@ -47,6 +51,14 @@ int OpenPrivateFolder(int parentFd, const char* name)
         return -1;
     }
     return fd;
+}
+
+constexpr const char* kMemoryFolder = "/dev/shm";
+
+bool IsWritableMemoryFolder(const char* path)
+{
+    struct statfs fs {};
+    return statfs(path, &fs) == 0 && fs.f_type == TMPFS_MAGIC && access(path, W_OK | X_OK) == 0;
 }
 
 int RemoveEntry(const char* path, const struct stat*, int, struct FTW*)
@@ -100,16 +112,26 @@ bool IsPrivateFolder(const std::string& folder)
 
 bool MakeScratchFolder(const char* prefix, std::string& folder)
 {
+    // The folder the user names for temporary files; else memory, where the files
+    // the program writes and reads back at once cost no disk; else /tmp.
     const char* tmp = std::getenv("TMPDIR");
-    std::string name = (tmp != nullptr && tmp[0] == '/') ? tmp : "/tmp";
-    name += "/";
-    name += prefix;
-    name += "-XXXXXX";
-    if (mkdtemp(name.data()) == nullptr) {
-        return false;
+    std::vector<std::string> places;
+    if (tmp != nullptr && tmp[0] == '/') {
+        places.emplace_back(tmp);
+    } else {
+        if (IsWritableMemoryFolder(kMemoryFolder)) {
+            places.emplace_back(kMemoryFolder);
+        }
+        places.emplace_back("/tmp");
     }
-    folder = name;
-    return true;
+    for (const std::string& place : places) {
+        std::string name = place + "/" + prefix + "-XXXXXX";
+        if (mkdtemp(name.data()) != nullptr) {
+            folder = name;
+            return true;
+        }
+    }
+    return false;
 }
 
 void RemoveFolderTree(const std::string& folder)

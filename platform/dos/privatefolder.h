@@ -11,7 +11,8 @@ bool MakePrivateSubfolder(const std::string& base, const char* middle, const cha
                           std::string& folder);
 // Still our own folder with mode 0700 and no link.
 bool IsPrivateFolder(const std::string& folder);
-// A new folder with a random name in the temporary directory, mode 0700.
+// A new folder with a random name, mode 0700: in $TMPDIR when set, else in memory
+// (/dev/shm, a tmpfs) where it is writable, else in /tmp.
 bool MakeScratchFolder(const char* prefix, std::string& folder);
 void RemoveFolderTree(const std::string& folder);
 // mkdir -p; folders it makes get mode 0700.

@@ -5,8 +5,10 @@
 #include <dos/dos.h>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <linux/magic.h>
 #include <string>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -179,6 +181,21 @@ TEST_F(Assigns, WithoutAUsableRuntimeFolderAFreshPrivateOneServes)
         EXPECT_EQ(std::string(AssignFolder("T")), t) << c.name << ": made a second folder";
         ASSERT_EQ(chmod(runtime.Path().c_str(), 0700), 0);
     }
+}
+
+// Without a runtime folder and without TMPDIR, T: is in memory where a tmpfs is
+// writable (the pitch filter writes and reads its files there for every key), else on
+// the disk's /tmp; private all the same.
+TEST_F(Assigns, WithoutEitherFolderTemporaryFilesGoToMemory)
+{
+    ScopedEnv noRuntime("XDG_RUNTIME_DIR", nullptr);
+    ScopedEnv noTmp("TMPDIR", nullptr);
+    struct statfs fs {};
+    const bool memory = statfs("/dev/shm", &fs) == 0 && fs.f_type == TMPFS_MAGIC &&
+                        access("/dev/shm", W_OK | X_OK) == 0;
+    const std::string t = AssignFolder("T");
+    EXPECT_TRUE(StartsWith(t, memory ? "/dev/shm/harmorel-t-" : "/tmp/harmorel-t-")) << t;
+    EXPECT_TRUE(IsPrivateFolder(t));
 }
 
 // Nobody can find a run's own T: or ENV: after the run, so they go when the program
