@@ -37,11 +37,6 @@ if(HARMOREL_SANITIZE)
   file(READ ${HARMOREL_SANITIZER_DIR}/tsan.supp HARMOREL_TSAN_SUPPRESSIONS)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
                ${HARMOREL_SANITIZER_DIR}/lsan.supp ${HARMOREL_SANITIZER_DIR}/tsan.supp)
-  # Class libraries are unloaded when they close, and with them the system libraries
-  # only they use; what those keep until the process ends (cairo's caches) would then be
-  # reported from an unknown place that no suppression can name. Every program of a
-  # checked build keeps them loaded.
-  pkg_check_modules(HARMOREL_RESIDENT REQUIRED cairo)
   set(HARMOREL_SANITIZER_DEFAULTS ${CMAKE_BINARY_DIR}/sanitizer_defaults.cpp)
   configure_file(${HARMOREL_SANITIZER_DIR}/sanitizer_defaults.cpp.in ${HARMOREL_SANITIZER_DEFAULTS}
                  @ONLY)
@@ -71,8 +66,6 @@ function(harmorel_finish_checked_build)
     get_target_property(type ${target} TYPE)
     if(type STREQUAL "EXECUTABLE")
       target_sources(${target} PRIVATE ${HARMOREL_SANITIZER_DEFAULTS})
-      target_link_options(${target} PRIVATE -Wl,--push-state,--no-as-needed
-                          ${HARMOREL_RESIDENT_LINK_LIBRARIES} -Wl,--pop-state)
       if(target MATCHES "^bench_")
         set_target_properties(${target} PROPERTIES EXCLUDE_FROM_ALL ON)
       endif()

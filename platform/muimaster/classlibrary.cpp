@@ -1,11 +1,16 @@
 // The class-library loader.
 //
+// A library's code, once it has opened, stays loaded until the process ends: its class
+// goes at the last close, but the file is not unloaded, and the next open of the same
+// file opens it again. Unloading it would unload the system libraries only it uses
+// (cairo, pixman) and lose what they keep for the whole process, which they would then
+// build, and never free, again at the next load.
+//
 // Lock order: the loader's lock, then intuition's registry lock (taken inside the
 // intuition calls). The loader's lock is recursive because a library's open or close
 // entry may open or close other class libraries (a class made on top of another).
 #include "classlibrary.h"
 
-#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -22,11 +27,15 @@ namespace {
 constexpr char kLibraryDrawer[] = "PROGDIR:mui/";
 constexpr std::size_t kMaxFileName = 255;
 
+// A library that has opened once; its record stays with its code.
 struct LoadedLibrary {
     std::string fileName;
+    std::string path; // the file it was loaded from
     void* handle = nullptr;
-    Class* cl = nullptr;
+    ClassLibOpenFunc open = nullptr;
     ClassLibCloseFunc close = nullptr;
+    MCCQueryFunc query = nullptr;
+    Class* cl = nullptr; // NULL while the library is closed
     int references = 0;
 };
 
@@ -53,14 +62,39 @@ bool ValidFileName(CONST_STRPTR fileName)
            std::strcmp(fileName, ".") != 0 && std::strcmp(fileName, "..") != 0;
 }
 
-LoadedLibrary* FindByName(CONST_STRPTR fileName)
+// The open library of this name, wherever it was loaded from.
+LoadedLibrary* FindOpen(CONST_STRPTR fileName)
 {
     for (auto& library : TheLoader().libraries) {
-        if (library->fileName == fileName) {
+        if (library->cl != nullptr && library->fileName == fileName) {
             return library.get();
         }
     }
     return nullptr;
+}
+
+// The library loaded from this file, open or not.
+LoadedLibrary* FindByPath(const std::string& path)
+{
+    for (auto& library : TheLoader().libraries) {
+        if (library->path == path) {
+            return library.get();
+        }
+    }
+    return nullptr;
+}
+
+// Where the library of this name is looked for now: PROGDIR:mui/.
+bool LibraryPath(CONST_STRPTR fileName, std::string* path)
+{
+    char amigaPath[sizeof(kLibraryDrawer) + kMaxFileName];
+    std::snprintf(amigaPath, sizeof(amigaPath), "%s%s", kLibraryDrawer, fileName);
+    char linuxPath[PATH_MAX];
+    if (!ResolvePath(amigaPath, linuxPath, sizeof(linuxPath))) {
+        return false;
+    }
+    *path = linuxPath;
+    return true;
 }
 
 LoadedLibrary* FindByClass(Class* cl)
@@ -73,28 +107,26 @@ LoadedLibrary* FindByClass(Class* cl)
     return nullptr;
 }
 
-void Unload(LoadedLibrary* library)
+void Close(LoadedLibrary* library)
 {
     SetClassUnusedHook(library->cl, nullptr);
     library->close();
-    dlclose(library->handle);
-    std::erase_if(TheLoader().libraries,
-                  [library](const auto& loaded) { return loaded.get() == library; });
+    library->cl = nullptr;
 }
 
-void UnloadWhenUnused(LoadedLibrary* library)
+void CloseWhenUnused(LoadedLibrary* library)
 {
     if (library->references == 0 && !ClassInUse(library->cl)) {
-        Unload(library);
+        Close(library);
     }
 }
 
 void OnClassUnused(Class* cl)
 {
     std::lock_guard guard(TheLoader().lock);
-    // The class may belong to a library unloaded since the hook was queued.
+    // The class may belong to a library closed since the hook was queued.
     if (LoadedLibrary* library = FindByClass(cl)) {
-        UnloadWhenUnused(library);
+        CloseWhenUnused(library);
     }
 }
 
@@ -107,17 +139,29 @@ template <typename Entry> Entry LookUp(void* handle, CONST_STRPTR fileName, CONS
     return reinterpret_cast<Entry>(entry);
 }
 
-// Loads the library the record names and fills in the rest; nothing stays loaded
-// when it fails.
+// Opens a loaded library: its open entry, then its class; FALSE (and the library
+// closed again) when either fails.
+bool Open(LoadedLibrary& library)
+{
+    if (library.open() == nullptr) {
+        return false;
+    }
+    auto* cl = reinterpret_cast<Class*>(library.query(0));
+    if (cl == nullptr) {
+        library.close();
+        return false;
+    }
+    library.cl = cl;
+    SetClassUnusedHook(cl, OnClassUnused);
+    return true;
+}
+
+// Loads the library the record names and opens it; nothing stays loaded when either
+// fails.
 bool Load(LoadedLibrary& library)
 {
     CONST_STRPTR fileName = library.fileName.c_str();
-    char amigaPath[sizeof(kLibraryDrawer) + kMaxFileName];
-    std::snprintf(amigaPath, sizeof(amigaPath), "%s%s", kLibraryDrawer, fileName);
-    char path[PATH_MAX];
-    if (!ResolvePath(amigaPath, path, sizeof(path))) {
-        return false;
-    }
+    CONST_STRPTR path = library.path.c_str();
     void* handle = dlopen(path, RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) {
         // A missing file is an ordinary answer; a file that will not load is a fault.
@@ -127,27 +171,15 @@ bool Load(LoadedLibrary& library)
         }
         return false;
     }
-    auto open = LookUp<ClassLibOpenFunc>(handle, fileName, kClassLibOpenEntry);
-    auto close = LookUp<ClassLibCloseFunc>(handle, fileName, kClassLibCloseEntry);
-    auto query = LookUp<MCCQueryFunc>(handle, fileName, kMCCQueryEntry);
-    if (open == nullptr || close == nullptr || query == nullptr) {
-        dlclose(handle);
-        return false;
-    }
-    if (open() == nullptr) {
-        dlclose(handle);
-        return false;
-    }
-    auto* cl = reinterpret_cast<Class*>(query(0));
-    if (cl == nullptr) {
-        close();
+    library.open = LookUp<ClassLibOpenFunc>(handle, fileName, kClassLibOpenEntry);
+    library.close = LookUp<ClassLibCloseFunc>(handle, fileName, kClassLibCloseEntry);
+    library.query = LookUp<MCCQueryFunc>(handle, fileName, kMCCQueryEntry);
+    if (library.open == nullptr || library.close == nullptr || library.query == nullptr ||
+        !Open(library)) {
         dlclose(handle);
         return false;
     }
     library.handle = handle;
-    library.cl = cl;
-    library.close = close;
-    SetClassUnusedHook(cl, OnClassUnused);
     return true;
 }
 
@@ -160,17 +192,28 @@ Class* OpenClassLibrary(CONST_STRPTR fileName)
     }
     try {
         std::lock_guard guard(TheLoader().lock);
-        LoadedLibrary* library = FindByName(fileName);
+        LoadedLibrary* library = FindOpen(fileName);
         if (library == nullptr) {
             // Everything that may fail to allocate comes before the library is loaded.
             auto record = std::make_unique<LoadedLibrary>();
             record->fileName = fileName;
-            TheLoader().libraries.reserve(TheLoader().libraries.size() + 1);
-            if (!Load(*record)) {
+            if (!LibraryPath(fileName, &record->path)) {
                 return nullptr;
             }
-            library = record.get();
-            TheLoader().libraries.push_back(std::move(record));
+            // Loaded before from the same file (PROGDIR: may have changed since).
+            library = FindByPath(record->path);
+            if (library != nullptr) {
+                if (library->cl == nullptr && !Open(*library)) {
+                    return nullptr;
+                }
+            } else {
+                TheLoader().libraries.reserve(TheLoader().libraries.size() + 1);
+                if (!Load(*record)) {
+                    return nullptr;
+                }
+                library = record.get();
+                TheLoader().libraries.push_back(std::move(record));
+            }
         }
         ++library->references;
         return library->cl;
@@ -190,7 +233,7 @@ void CloseClassLibrary(Class* cl)
         return;
     }
     --library->references;
-    UnloadWhenUnused(library);
+    CloseWhenUnused(library);
 }
 
 BOOL ClassLibraryLoaded(CONST_STRPTR fileName)
@@ -199,7 +242,7 @@ BOOL ClassLibraryLoaded(CONST_STRPTR fileName)
         return FALSE;
     }
     std::lock_guard guard(TheLoader().lock);
-    return FindByName(fileName) != nullptr ? TRUE : FALSE;
+    return FindOpen(fileName) != nullptr ? TRUE : FALSE;
 }
 
 Object* NewClassLibraryObject(CONST_STRPTR fileName, TagItem* tags)

@@ -1,5 +1,6 @@
 // The class-library loader: failures leave nothing loaded, references and objects
-// keep a library loaded, and the last of them unloads it.
+// keep a library open, and the last of them closes it; its code stays loaded for the
+// next open.
 #include "loadertest.h"
 #include "test_drawer.h"
 
@@ -22,6 +23,7 @@ TEST_F(ClassLibraryLoader, FailuresLeaveNothingLoaded)
     std::fputs("just text\n", file);
     std::fclose(file);
 
+    const bool goodMapped = MappedInProcess(kGood);
     const std::string overlong = std::string(300, 'a') + ".mcc";
     struct Case {
         const char* name;
@@ -45,6 +47,9 @@ TEST_F(ClassLibraryLoader, FailuresLeaveNothingLoaded)
         {"no name", nullptr, {}, {}},
     };
     for (const Case& c : cases) {
+        // A refused name may name the good library's file, which an earlier test may
+        // have loaded.
+        const bool mappedBefore = c.fileName != nullptr && MappedInProcess(c.fileName);
         DebugCaptureTake();
         EXPECT_EQ(OpenClassLibrary(c.fileName), nullptr) << c.name;
         const std::string printed = DebugCaptureTake();
@@ -56,11 +61,11 @@ TEST_F(ClassLibraryLoader, FailuresLeaveNothingLoaded)
         }
         if (c.fileName != nullptr) {
             EXPECT_FALSE(ClassLibraryLoaded(c.fileName)) << c.name;
-            EXPECT_FALSE(MappedInProcess(c.fileName)) << c.name;
+            EXPECT_EQ(MappedInProcess(c.fileName), mappedBefore) << c.name;
         }
         EXPECT_EQ(NewClassLibraryObject(c.fileName, nullptr), nullptr) << c.name;
     }
-    EXPECT_FALSE(MappedInProcess(kGood)) << "a refused name loaded the library";
+    EXPECT_EQ(MappedInProcess(kGood), goodMapped) << "a refused name loaded the library";
     std::remove(notALibrary.c_str());
 }
 
@@ -76,21 +81,41 @@ TEST_F(ClassLibraryLoader, ReferencesKeepTheLibraryLoaded)
     EXPECT_TRUE(ClassLibraryLoaded(kGood)) << "one reference is left";
     CloseClassLibrary(cl);
     EXPECT_FALSE(ClassLibraryLoaded(kGood));
-    EXPECT_FALSE(MappedInProcess(kGood));
+    EXPECT_TRUE(MappedInProcess(kGood)) << "the code stays loaded";
     CloseClassLibrary(cl); // one close too many: nothing happens
     CloseClassLibrary(nullptr);
 }
 
-TEST_F(ClassLibraryLoader, ObjectKeepsTheLibraryLoaded)
+// A library closed with its last object opens again, from the code still loaded, for
+// the next one.
+TEST_F(ClassLibraryLoader, ObjectKeepsTheLibraryOpenAndTheNextOpensItAgain)
 {
-    IPTR tags[] = {MUIA_Loadertest_Value, 21, TAG_DONE};
-    Object* obj = NewClassLibraryObject(kGood, reinterpret_cast<TagItem*>(tags));
-    ASSERT_NE(obj, nullptr);
-    EXPECT_TRUE(ClassLibraryLoaded(kGood));
-    EXPECT_EQ(DoMethod(obj, MUIM_Loadertest_Double), 42U);
-    DisposeObject(obj);
+    for (IPTR value : {21, 5}) {
+        IPTR tags[] = {MUIA_Loadertest_Value, value, TAG_DONE};
+        Object* obj = NewClassLibraryObject(kGood, reinterpret_cast<TagItem*>(tags));
+        ASSERT_NE(obj, nullptr) << value;
+        EXPECT_TRUE(ClassLibraryLoaded(kGood)) << value;
+        EXPECT_EQ(DoMethod(obj, MUIM_Loadertest_Double), 2 * value);
+        DisposeObject(obj);
+        EXPECT_FALSE(ClassLibraryLoaded(kGood)) << value;
+        EXPECT_TRUE(MappedInProcess(kGood)) << value;
+    }
+}
+
+// A library whose code stays loaded still answers as its open entry does when it opens
+// again: refused without muimaster.library, open once it is back.
+TEST_F(ClassLibraryLoader, AnOpenAgainCanBeRefused)
+{
+    CloseClassLibrary(OpenClassLibrary(kGood));
+    ASSERT_TRUE(MappedInProcess(kGood));
+    ExecSetLibraryVersion("muimaster.library", -1);
+    EXPECT_EQ(OpenClassLibrary(kGood), nullptr);
     EXPECT_FALSE(ClassLibraryLoaded(kGood));
-    EXPECT_FALSE(MappedInProcess(kGood));
+    ExecResetLibraries();
+    Class* cl = OpenClassLibrary(kGood);
+    ASSERT_NE(cl, nullptr);
+    EXPECT_TRUE(ClassLibraryLoaded(kGood));
+    CloseClassLibrary(cl);
 }
 
 TEST_F(ClassLibraryLoader, ObjectOutlivesTheReference)
@@ -109,15 +134,13 @@ TEST_F(ClassLibraryLoader, ObjectOutlivesTheReference)
     EXPECT_EQ(DoMethod(objects[1], MUIM_Loadertest_Double), 10U);
     DisposeObject(objects[1]);
     EXPECT_FALSE(ClassLibraryLoaded(kGood));
-    EXPECT_FALSE(MappedInProcess(kGood));
 }
 
-TEST_F(ClassLibraryLoader, RefusedObjectUnloads)
+TEST_F(ClassLibraryLoader, RefusedObjectClosesTheLibrary)
 {
     IPTR tags[] = {MUIA_Loadertest_Refuse, TRUE, TAG_DONE};
     EXPECT_EQ(NewClassLibraryObject(kGood, reinterpret_cast<TagItem*>(tags)), nullptr);
     EXPECT_FALSE(ClassLibraryLoaded(kGood));
-    EXPECT_FALSE(MappedInProcess(kGood));
 }
 
 } // namespace

@@ -117,12 +117,14 @@ TEST_F(ClassLibraryPackaging, EntriesAnswerAsALibraryDoes)
     EXPECT_EQ(MuimasterOpenCount(), muimasterBefore) << "the last close closes muimaster";
 }
 
-// A first open that fails leaves the library unloaded and muimaster closed again.
+// An open that fails leaves muimaster closed again, and the library unloaded when it
+// has never opened in this process.
 void ExpectOpenFails(const char* name, UWORD muimasterBefore, CONST_STRPTR library = kGood)
 {
+    const bool mappedBefore = MappedInProcess(library);
     EXPECT_EQ(OpenClassLibrary(library), nullptr) << name;
     EXPECT_FALSE(ClassLibraryLoaded(library)) << name;
-    EXPECT_FALSE(MappedInProcess(library)) << name;
+    EXPECT_EQ(MappedInProcess(library), mappedBefore) << name;
     ExecResetLibraries();
     EXPECT_EQ(MuimasterOpenCount(), muimasterBefore) << name << ": muimaster left open";
 }

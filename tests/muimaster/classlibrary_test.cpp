@@ -45,7 +45,7 @@ TEST_F(ClassLibraries, MUINewObjectLoadsTheLibraryByName)
     EXPECT_EQ(Calls(recorder)[0].first, 6U);
     MUI_DisposeObject(test.app);
     MUI_DisposeObject(recorder);
-    EXPECT_FALSE(ClassLibraryLoaded(kLibrary)) << "unloaded with its last object";
+    EXPECT_FALSE(ClassLibraryLoaded(kLibrary)) << "closed with its last object";
 }
 
 TEST_F(ClassLibraries, AMissingLibraryFailsItsGroup)
