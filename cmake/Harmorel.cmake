@@ -59,6 +59,9 @@ function(harmorel_test name)
   endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE harmorel_platform harmorel_muitest ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  # GoogleTest precompiled once (tests/CMakeLists.txt), compiled as it was.
+  target_compile_options(${name} PRIVATE ${HARMOREL_GTEST_PCH_OPTIONS})
+  target_precompile_headers(${name} REUSE_FROM harmorel_gtest_pch)
   # The environment comes through env(1) in front of the test: a list given to the
   # discovered tests' ENVIRONMENT property would be split into separate arguments.
   # A test's own ENV entries come last, so they win over the defaults.
