@@ -48,6 +48,12 @@ constexpr LONG ERROR_NO_MORE_ENTRIES = 232;
 constexpr LONG ERROR_BUFFER_OVERFLOW = 303;
 
 LONG IoErr();
+// Sets the calling task's IoErr and answers the code it replaced.
+LONG SetIoErr(LONG code);
+// Writes the text of an IoErr code into `buffer` (at most `length` bytes with the
+// terminator), after "`header`: " when a header is given: the reason a user is told
+// ("no space is left on the disk", "permission denied"). Answers the length written.
+LONG Fault(LONG code, CONST_STRPTR header, STRPTR buffer, LONG length);
 
 // Files (buffered). MODE_NEWFILE creates or empties (mode 0644 less the umask);
 // MODE_OLDFILE needs the file (opened for reading only when it may not be written);

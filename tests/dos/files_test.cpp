@@ -373,4 +373,39 @@ TEST_F(Locks, CurrentDirEntersAndComesBack)
     UnLock(lock);
 }
 
+// What a user is told of a failure: the reason in words, after a header when one is
+// given, cut to the buffer with its terminator; SetIoErr answers the code it replaced.
+TEST(Fault, NamesTheReasonAFailedCallLeft)
+{
+    struct Case {
+        LONG code;
+        const char* header;
+        const char* text;
+    } cases[] = {
+        {ERROR_DISK_FULL, nullptr, "no space is left on the disk"},
+        {ERROR_READ_PROTECTED, nullptr, "permission denied"},
+        {ERROR_WRITE_PROTECTED, "Harmorel.settings", "Harmorel.settings: the disk is read-only"},
+        {ERROR_OBJECT_NOT_FOUND, nullptr, "there is no such file or folder"},
+        {4711, nullptr, "error 4711"},
+    };
+    for (const Case& c : cases) {
+        char buffer[100] = {};
+        EXPECT_EQ(Fault(c.code, c.header, buffer, sizeof buffer), LONG(std::strlen(c.text)));
+        EXPECT_STREQ(buffer, c.text) << c.code;
+    }
+    char small[8];
+    std::memset(small, 'x', sizeof small);
+    EXPECT_EQ(Fault(ERROR_DISK_FULL, nullptr, small, sizeof small), 7);
+    EXPECT_STREQ(small, "no spac");
+    EXPECT_EQ(Fault(ERROR_DISK_FULL, nullptr, nullptr, 10), 0);
+
+    // The reason a real failure leaves, read back in words.
+    EXPECT_EQ(Open("/no-such-folder-here/new.wav", MODE_NEWFILE), ZERO);
+    char reason[100] = {};
+    Fault(IoErr(), nullptr, reason, sizeof reason);
+    EXPECT_STREQ(reason, "there is no such file or folder");
+    EXPECT_EQ(SetIoErr(ERROR_DISK_FULL), ERROR_OBJECT_NOT_FOUND);
+    EXPECT_EQ(IoErr(), ERROR_DISK_FULL);
+}
+
 } // namespace
