@@ -150,10 +150,19 @@ SoundLoadResult LoadSoundFile(CONST_STRPTR path, const SoundLoadRules& rules, AP
         if ((rules.trace & SOUNDTRACE_OPEN_ERROR) != 0) {
             KPrintF("Fehler: %s\n", ReggaeErrorText(error));
         }
-        if (error == RGERR_TOO_LARGE) {
-            return SOUNDLOAD_TOO_LARGE; // the framework knows the file: no other route
+        switch (error) {
+        // The framework knows the file, or that there is none to read: no other route.
+        case RGERR_TOO_LARGE:
+            return SOUNDLOAD_TOO_LARGE;
+        case RGERR_CANNOT_OPEN:
+            return SOUNDLOAD_CANNOT_READ;
+        case RGERR_NO_DATA:
+            return SOUNDLOAD_EMPTY;
+        case RGERR_NO_MEMORY:
+            return SOUNDLOAD_NO_MEMORY;
+        default:
+            return rules.ogg ? LoadOgg(path, rules, pool, sound, progress) : SOUNDLOAD_NOT_OPENED;
         }
-        return rules.ogg ? LoadOgg(path, rules, pool, sound, progress) : SOUNDLOAD_NOT_OPENED;
     }
     const SoundLoadResult result = LoadDecoded(decoder, rules, pool, sound);
     DisposeObject(decoder);
@@ -169,16 +178,4 @@ void FreeLoadedSound(LoadedSound* sound)
         GiveBuffer(sound->pool, sound->data, sound->allocated);
     }
     *sound = LoadedSound{};
-}
-
-CONST_STRPTR SoundLoadErrorText(SoundLoadResult result)
-{
-    switch (result) {
-    case SOUNDLOAD_TOO_LARGE:
-        return "The sound file is too large to be loaded !";
-    case SOUNDLOAD_NO_MEMORY:
-        return "Not enough memory to load the sound file !";
-    default:
-        return nullptr;
-    }
 }

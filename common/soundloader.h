@@ -41,12 +41,17 @@ constexpr SoundLoadRules SOUNDLOAD_PROGRAM = {
 // Results.
 enum SoundLoadResult : LONG {
     SOUNDLOAD_OK = 0,
-    SOUNDLOAD_NOT_OPENED = 1,         // neither route opens the file (or vorbisfile is missing)
+    SOUNDLOAD_NOT_OPENED = 1,         // no sound file that either route reads (or no vorbisfile)
     SOUNDLOAD_WRONG_CHANNELS = 2,     // the framework opened it; its channel count is refused
     SOUNDLOAD_NOTHING = 3,            // opened, but no sound came out of it
     SOUNDLOAD_TOO_LARGE = 4,          // over SOUNDLOAD_MAX_BYTES decoded; nothing allocated
     SOUNDLOAD_NO_MEMORY = 5,          // its buffer could not be allocated
     SOUNDLOAD_OGG_WRONG_CHANNELS = 6, // an Ogg file whose channel count is refused
+    SOUNDLOAD_CANNOT_READ = 7,        // the file cannot be opened: missing, a folder, no permission
+    SOUNDLOAD_EMPTY = 8,              // a file of no bytes, or of a header without frames
+    // What the callers refuse themselves, told as the loader's results are.
+    SOUNDLOAD_TOO_SHORT = 9,      // too short to be cut into a track's eight clips
+    SOUNDLOAD_NAME_TOO_LONG = 10, // the path does not fit the caller's buffer
 };
 
 // Optional: the Ogg route tells how far it has decoded (the track mixer's gauge).
@@ -84,7 +89,3 @@ SoundLoadResult LoadSoundFile(CONST_STRPTR path, const SoundLoadRules& rules, AP
 
 // Gives a loaded sound's buffer back to where it came from; the record is cleared.
 void FreeLoadedSound(LoadedSound* sound);
-
-// A text for the results that the user is told about (too large, no memory); NULL for
-// the others, which each caller handles as its own.
-CONST_STRPTR SoundLoadErrorText(SoundLoadResult result);

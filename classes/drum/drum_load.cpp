@@ -2,12 +2,14 @@
 // vorbisfile for Ogg), trimmed by tenths of a second on whole frames, and handed to
 // the ten voices in one shared buffer. A pad takes the new path, sample and format
 // only once the new sound is there: a failed load leaves pad, voices, picture and
-// recorder with the previous sound.
+// recorder with the previous sound, is told, and the path string shows the sound
+// that still plays.
 #include "drum_private.h"
 
 #include <classes/player/player.h>
 #include <common/boundedtext.h>
 #include <common/filerequest.h>
+#include <common/loadfailure.h>
 #include <common/soundloader.h>
 #include <cstring>
 #include <dos/dos.h>
@@ -85,21 +87,25 @@ void Adopt(DrumData* data, SharedPcm* pcm, const LoadedSound& sound, CONST_STRPT
     data->bits = sound.bits;
 }
 
-// 1 when the pad holds the new sample, else 0.
-LONG DrumLoadSound(DrumData* data, CONST_STRPTR path)
+// SOUNDLOAD_OK when the pad holds the new sample.
+SoundLoadResult DrumLoadSound(DrumData* data, CONST_STRPTR path)
 {
-    if (!PathFits(path) || data->path == nullptr || data->voices == nullptr) {
-        return 0;
+    if (!PathFits(path)) {
+        return SOUNDLOAD_NAME_TOO_LONG;
+    }
+    if (data->path == nullptr || data->voices == nullptr) {
+        return SOUNDLOAD_NO_MEMORY;
     }
     LoadedSound sound{};
-    if (LoadSoundFile(path, SOUNDLOAD_DRUM, nullptr, &sound) != SOUNDLOAD_OK) {
-        return 0;
+    SoundLoadResult result = LoadSoundFile(path, SOUNDLOAD_DRUM, nullptr, &sound);
+    if (result != SOUNDLOAD_OK) {
+        return result;
     }
-    LONG result = 0;
+    result = SOUNDLOAD_NO_MEMORY;
     if (sound.channels != 0 && sound.bits == 16) {
         if (SharedPcm* pcm = Trimmed(sound, data->trimStart, data->trimEnd)) {
             Adopt(data, pcm, sound, path);
-            result = 1;
+            result = SOUNDLOAD_OK;
         }
     }
     FreeLoadedSound(&sound);
@@ -110,6 +116,24 @@ void Busy(Object* obj, const DrumData* data, BOOL busy)
 {
     if (data->shown) {
         SetWindowPointer(_window(obj), WA_BusyPointer, busy, TAG_DONE);
+    }
+}
+
+// A new path that fails is told to the user; a reload of the pad's own path (a new
+// volume or trim) only to the debug output, the pad playing on as it was. The path
+// string goes back to the sound that plays: the string's own notification, which
+// asked for this load, does not fire again for it. An emptied path names no file:
+// nothing is told. (An empty path with a name too long is a requester's choice.)
+void TellFailure(Object* obj, DrumData* data, CONST_STRPTR path, SoundLoadResult why)
+{
+    const bool named = path != nullptr && path[0] != '\0';
+    if (named || (path != nullptr && why == SOUNDLOAD_NAME_TOO_LONG)) {
+        const bool reload = named && data->path != nullptr &&
+                            (path == data->path || std::strcmp(path, data->path) == 0);
+        TellLoadFailure(obj, data->shown ? _win(obj) : nullptr, path, why, reload ? FALSE : TRUE);
+    }
+    if (data->pathObject != nullptr && data->path != nullptr && data->path[0] != '\0') {
+        SetAttrs(data->pathObject, MUIA_String_Contents, data->path, TAG_DONE);
     }
 }
 
@@ -148,15 +172,18 @@ IPTR DrumLoad(Class* cl, Object* obj, Msg msg)
     DrumData* data = DrumInst(cl, obj);
     CONST_STRPTR path = reinterpret_cast<DrumLoadMsg*>(msg)->Path;
     Busy(obj, data, TRUE);
-    const LONG loaded = DrumLoadSound(data, path);
-    if (loaded == 1) {
+    const SoundLoadResult result = DrumLoadSound(data, path);
+    if (result == SOUNDLOAD_OK) {
         DrumRenderPad(data);
         MUI_Redraw(obj, MADF_DRAWOBJECT);
         LoadVoices(data);
     }
     Busy(obj, data, FALSE);
+    if (result != SOUNDLOAD_OK) {
+        TellFailure(obj, data, path, result);
+    }
     DoSuperMethodA(cl, obj, msg);
-    return loaded;
+    return result == SOUNDLOAD_OK ? 1 : 0;
 }
 
 // A drop whose full path does not fit the path block is refused.
@@ -170,6 +197,8 @@ IPTR DrumDropped(Class* cl, Object* obj, Msg msg)
         AddPart(path, drop->Name, DRUM_PATH_SIZE)) {
         KPrintF(" App Msg: %s\n", path);
         LoadAndShow(obj, data, path);
+    } else if (drop->Name != nullptr) {
+        TellFailure(obj, data, drop->Name, SOUNDLOAD_NAME_TOO_LONG);
     }
     if (path != nullptr) {
         FreeVecPooled(data->pool, path);
@@ -181,10 +210,14 @@ IPTR DrumOpen(Class* cl, Object* obj, Msg msg)
 {
     DrumData* data = DrumInst(cl, obj);
     auto* path = static_cast<STRPTR>(AllocVecPooled(data->pool, kRequestPathSize));
-    if (path != nullptr &&
-        FileRequest(kRequestTitle, 0, kRequestPattern, data->drawer, path, data->drawer, data->file,
-                    data->file) == FILEREQUEST_CHOSEN) {
+    const LONG chosen = path != nullptr
+                            ? FileRequest(kRequestTitle, 0, kRequestPattern, data->drawer, path,
+                                          data->drawer, data->file, data->file)
+                            : FILEREQUEST_NO_REQUESTER;
+    if (chosen == FILEREQUEST_CHOSEN) {
         LoadAndShow(obj, data, path);
+    } else if (chosen == FILEREQUEST_TOO_LONG) {
+        TellFailure(obj, data, "", SOUNDLOAD_NAME_TOO_LONG);
     }
     if (path != nullptr) {
         FreeVecPooled(data->pool, path);

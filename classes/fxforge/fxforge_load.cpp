@@ -5,6 +5,7 @@
 
 #include <classes/sound/sound.h>
 #include <common/filerequest.h>
+#include <common/loadfailure.h>
 #include <common/soundloader.h>
 
 namespace {
@@ -53,6 +54,8 @@ struct Split {
     ULONG width; // pixels, each clip
 };
 
+// A sound too short for eight clips of a frame and a pixel each is refused: a clip
+// of no width could not be reached to remove it.
 bool MakeSplit(const LoadedSound& sound, Split* split)
 {
     const ULONG frameBytes = sound.channels * (sound.bits / 8);
@@ -60,14 +63,14 @@ bool MakeSplit(const LoadedSound& sound, Split* split)
         return false;
     }
     const ULONG frames = sound.length / frameBytes;
-    if (frames < kClipsPerFile) {
+    // Hundredths of a second from the frames actually there, whatever the route.
+    const UQUAD hundredths = static_cast<UQUAD>(frames) * kHundredthsPerSecond / sound.rate;
+    split->width = static_cast<ULONG>(hundredths / kClipsPerFile);
+    if (frames < kClipsPerFile || split->width == 0) {
         return false;
     }
     split->clipBytes = frames / kClipsPerFile * frameBytes;
     split->lastBytes = sound.length - (kClipsPerFile - 1) * split->clipBytes;
-    // Hundredths of a second from the frames actually there, whatever the route.
-    const UQUAD hundredths = static_cast<UQUAD>(frames) * kHundredthsPerSecond / sound.rate;
-    split->width = static_cast<ULONG>(hundredths / kClipsPerFile);
     return true;
 }
 
@@ -93,11 +96,16 @@ void DisposeClips(Object* const (&clips)[kClipsPerFile])
 
 // All eight clips are made before the lane sees any of them: a clip that cannot be
 // made leaves the lane as it was.
-void AddClips(Object* obj, FxforgeData* data, ULONG track, const LoadedSound& sound)
+void AddClips(Object* obj, FxforgeData* data, ULONG track, const LoadedSound& sound,
+              CONST_STRPTR path)
 {
     Split split;
     Object* lane = data->trackLanes[track];
-    if (lane == nullptr || !MakeSplit(sound, &split)) {
+    if (lane == nullptr) {
+        return;
+    }
+    if (!MakeSplit(sound, &split)) {
+        TellLoadFailure(obj, _win(obj), path, SOUNDLOAD_TOO_SHORT);
         return;
     }
     Object* gauge = data->gauge;
@@ -112,7 +120,7 @@ void AddClips(Object* obj, FxforgeData* data, ULONG track, const LoadedSound& so
             NewClip(obj, data, track, sound, &desc, split.width, data->clipCounters[track] + p);
         if (clips[p] == nullptr) {
             DisposeClips(clips);
-            FxforgeRequest(obj, SoundLoadErrorText(SOUNDLOAD_NO_MEMORY));
+            TellLoadFailure(obj, _win(obj), path, SOUNDLOAD_NO_MEMORY);
             return;
         }
     }
@@ -135,25 +143,14 @@ void LoadIntoTrack(Object* obj, FxforgeData* data, CONST_STRPTR path)
     LoadedSound sound = {};
     const SoundLoadResult result =
         LoadSoundFile(path, SOUNDLOAD_TRACKMIXER, nullptr, &sound, &progress);
-    switch (result) {
-    case SOUNDLOAD_OK:
-        break;
-    case SOUNDLOAD_WRONG_CHANNELS:
-        FxforgeRequest(obj, kStereoOnlyText);
-        break;
-    case SOUNDLOAD_TOO_LARGE:
-    case SOUNDLOAD_NO_MEMORY:
-        FxforgeRequest(obj, SoundLoadErrorText(result));
-        break;
-    default: // not a sound file, or nothing in it: nothing is shown
-        break;
-    }
-    if (result == SOUNDLOAD_OK) {
+    if (result != SOUNDLOAD_OK) {
+        TellLoadFailure(obj, _win(obj), path, result);
+    } else {
         const LONG track = FxforgeFirstTrackOn(data);
         if (track < 0) {
             FxforgeRequest(obj, kNoTrackLoadedText);
         } else {
-            AddClips(obj, data, static_cast<ULONG>(track), sound);
+            AddClips(obj, data, static_cast<ULONG>(track), sound, path);
         }
         FreeLoadedSound(&sound);
     }
@@ -186,7 +183,7 @@ IPTR FxforgeDropFile(Class* cl, Object* obj, Msg msg)
         AddPart(path, drop->Name, kDropPathSize)) {
         DoMethod(obj, MUIM_Fxforge_Load, path);
     } else {
-        FxforgeRequest(obj, kPathTooLongText);
+        TellLoadFailure(obj, _win(obj), drop->Name, SOUNDLOAD_NAME_TOO_LONG);
     }
     return DoSuperMethodA(cl, obj, msg);
 }
@@ -203,7 +200,7 @@ IPTR FxforgeAddFile(Class* cl, Object* obj, Msg msg)
         DoMethod(obj, MUIM_Fxforge_Load, path);
         FxforgeBusy(obj, FALSE);
     } else if (result == FILEREQUEST_TOO_LONG) {
-        FxforgeRequest(obj, kPathTooLongText);
+        TellLoadFailure(obj, _win(obj), "", SOUNDLOAD_NAME_TOO_LONG);
     }
     return DoSuperMethodA(cl, obj, msg);
 }

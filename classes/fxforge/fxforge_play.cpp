@@ -220,6 +220,10 @@ void StartTrack(FxforgeData* data, ULONG track, const TrackPlan& plan)
     data->playBuffers[track] = plan.buffer;
 }
 
+// Joined tracks that do not fit a 32-bit length, or no memory to join them.
+constexpr CONST_STRPTR kTooLargeText = "The sound file is too large to be loaded !";
+constexpr CONST_STRPTR kNoMemoryText = "Not enough memory to load the sound file !";
+
 void Refuse(Object* obj, FxforgeData* data, CONST_STRPTR text)
 {
     FxforgeRequest(obj, text);
@@ -243,11 +247,11 @@ IPTR FxforgePlay(Class* cl, Object* obj, Msg msg)
     TrackPlan plans[FXFORGE_TRACKS];
     PlanForms(data, plans);
     if (!PlanLengths(data, plans)) {
-        Refuse(obj, data, SoundLoadErrorText(SOUNDLOAD_TOO_LARGE));
+        Refuse(obj, data, kTooLargeText);
         return DoSuperMethodA(cl, obj, msg);
     }
     if (!AllocBuffers(plans)) {
-        Refuse(obj, data, SoundLoadErrorText(SOUNDLOAD_NO_MEMORY));
+        Refuse(obj, data, kNoMemoryText);
         return DoSuperMethodA(cl, obj, msg);
     }
     data->playing = 1;

@@ -91,7 +91,6 @@ struct FxforgeData {
 constexpr CONST_STRPTR kNoTrackText = "You have not selected a music track!";
 constexpr CONST_STRPTR kNoTrackRecordText = "You have not selected a music track !";
 constexpr CONST_STRPTR kNoTrackLoadedText = "No music track selected !";
-constexpr CONST_STRPTR kStereoOnlyText = "Only stereo files can be processed !";
 constexpr CONST_STRPTR kCannotRecordText = "The music cannot be recorded !";
 // A dropped path or a requester's choice that does not fit its buffer.
 constexpr CONST_STRPTR kPathTooLongText = "The file name is too long !";

@@ -234,18 +234,21 @@ void Sleep(Object* obj, BOOL asleep)
     }
 }
 
+// Answers TRUE when the sound loaded (the superclass's answer is not needed by
+// anyone), so that "Open Sound..." knows whether to show the new path. The path
+// object showing the path of the sound that plays again loads nothing.
 IPTR Load(Class* cl, Object* obj, Msg msg)
 {
     PiData* data = Data(cl, obj);
     CONST_STRPTR path = reinterpret_cast<PiLoadMsg*>(msg)->Path;
-    if (path != nullptr && path[0] != '\0') {
+    BOOL loaded = FALSE;
+    if (path != nullptr && path[0] != '\0' && !data->showingPath) {
         Sleep(obj, TRUE);
-        if (PiLoadSound(obj, data, path)) {
-            RenderKeySamples(obj, data);
-        }
+        loaded = PiLoadPath(obj, data, path);
         Sleep(obj, FALSE);
     }
-    return DoSuperMethodA(cl, obj, msg);
+    DoSuperMethodA(cl, obj, msg);
+    return loaded;
 }
 
 IPTR Dispatcher(Class* cl, Object* obj, Msg msg)
@@ -277,6 +280,8 @@ IPTR Dispatcher(Class* cl, Object* obj, Msg msg)
         return CreateVoices(cl, obj, msg);
     case MUIM_Pi_MidiKey:
         return MidiKey(cl, obj, msg);
+    case MUIM_Pi_ShowSoundPath:
+        return PiShowSoundPath(cl, obj, msg);
     default:
         return DoSuperMethodA(cl, obj, msg);
     }

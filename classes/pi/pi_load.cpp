@@ -1,14 +1,15 @@
 // Loading the piano's sound: from a path, or chosen with the file requester. Only a
-// stereo sound becomes the source; any other leaves the source and keys as they were.
+// stereo sound becomes the source; any other leaves the source and keys as they were,
+// is told, and the path object shows the sound that plays again.
 #include "pi_private.h"
 
+#include <common/loadfailure.h>
 #include <common/soundloader.h>
 #include <cstring>
 #include <intuition/intuition.h>
 
 namespace {
 
-constexpr CONST_STRPTR kStereoOnlyText = "Only stereo files can be processed !";
 constexpr CONST_STRPTR kRequestTitle = "Add music file...";
 constexpr CONST_STRPTR kRequestPattern = "#?.(wav|aiff|mp3|ogg)";
 constexpr LONG kLoadMode = 0;
@@ -25,11 +26,6 @@ Object* OpenWindowOf(Object* obj)
     return open ? window : nullptr;
 }
 
-void Tell(Object* obj, CONST_STRPTR text)
-{
-    MUI_Request(_app(obj), OpenWindowOf(obj), 0, nullptr, "Ok", "%s", text);
-}
-
 void BusyPointer(Object* obj, BOOL busy)
 {
     if (_window(obj) != nullptr) {
@@ -37,26 +33,31 @@ void BusyPointer(Object* obj, BOOL busy)
     }
 }
 
-} // namespace
+// Keeps the path of the sound that now plays.
+void KeepSoundPath(PiData* data, CONST_STRPTR path)
+{
+    const auto size = static_cast<ULONG>(std::strlen(path) + 1);
+    auto* kept = static_cast<STRPTR>(AllocPooled(data->pool, size));
+    if (kept == nullptr) {
+        return; // the path object keeps what it shows
+    }
+    std::memcpy(kept, path, size);
+    if (data->soundPath != nullptr) {
+        FreePooled(data->pool, data->soundPath, data->soundPathSize);
+    }
+    data->soundPath = kept;
+    data->soundPathSize = size;
+}
 
-BOOL PiLoadSound(Object* obj, PiData* data, CONST_STRPTR path)
+SoundLoadResult LoadSound(PiData* data, CONST_STRPTR path)
 {
     if (data->pool == nullptr) {
-        return FALSE;
+        return SOUNDLOAD_NO_MEMORY;
     }
     LoadedSound sound{};
     const SoundLoadResult result = LoadSoundFile(path, SOUNDLOAD_PIANO, data->pool, &sound);
-    if (result == SOUNDLOAD_WRONG_CHANNELS) {
-        Tell(obj, kStereoOnlyText);
-        return FALSE;
-    }
     if (result != SOUNDLOAD_OK) {
-        // A sound too large for the piano, or no memory for it, is told; a file that
-        // is no sound at all is passed over in silence.
-        if (CONST_STRPTR text = SoundLoadErrorText(result)) {
-            Tell(obj, text);
-        }
-        return FALSE;
+        return result;
     }
     if (data->source != nullptr) {
         FreePooled(data->pool, data->source, data->sourceAllocated);
@@ -67,7 +68,37 @@ BOOL PiLoadSound(Object* obj, PiData* data, CONST_STRPTR path)
     data->channels = 2;
     data->rate = sound.rate;
     data->bits = sound.bits;
-    return TRUE;
+    KeepSoundPath(data, path);
+    return SOUNDLOAD_OK;
+}
+
+} // namespace
+
+BOOL PiLoadPath(Object* obj, PiData* data, CONST_STRPTR path)
+{
+    const SoundLoadResult result = LoadSound(data, path);
+    if (result == SOUNDLOAD_OK) {
+        RenderKeySamples(obj, data);
+        return TRUE;
+    }
+    TellLoadFailure(obj, OpenWindowOf(obj), path, result);
+    // The path object is set back once the notification that may have sent this
+    // load has run to its end, with every copy of the path it makes.
+    if (data->pathObject != nullptr && data->soundPath != nullptr && _app(obj) != nullptr) {
+        DoMethod(_app(obj), MUIM_Application_PushMethod, obj, 1, MUIM_Pi_ShowSoundPath);
+    }
+    return FALSE;
+}
+
+IPTR PiShowSoundPath(Class* cl, Object* obj, Msg msg)
+{
+    auto* data = InstData<PiData>(cl, obj);
+    if (data->pathObject != nullptr && data->soundPath != nullptr) {
+        data->showingPath = TRUE;
+        SetAttrs(data->pathObject, MUIA_String_Contents, data->soundPath, TAG_DONE);
+        data->showingPath = FALSE;
+    }
+    return DoSuperMethodA(cl, obj, msg);
 }
 
 IPTR PiAddFile(Class* cl, Object* obj, Msg msg)
@@ -76,14 +107,18 @@ IPTR PiAddFile(Class* cl, Object* obj, Msg msg)
     auto* path = static_cast<STRPTR>(
         data->pool != nullptr ? AllocPooled(data->pool, kPathBufferSize) : nullptr);
     if (path != nullptr) {
-        if (FileRequest(kRequestTitle, kLoadMode, kRequestPattern, data->drawer, path, data->drawer,
-                        data->file, data->file) == FILEREQUEST_CHOSEN) {
+        const LONG chosen = FileRequest(kRequestTitle, kLoadMode, kRequestPattern, data->drawer,
+                                        path, data->drawer, data->file, data->file);
+        if (chosen == FILEREQUEST_CHOSEN) {
+            // The sound is loaded first and its path shown only when it loaded: a
+            // file that cannot be used is told once and never stands in the path.
             BusyPointer(obj, TRUE);
-            if (data->pathObject != nullptr) {
+            if (DoMethod(obj, MUIM_Pi_Load, path) != 0 && data->pathObject != nullptr) {
                 SetAttrs(data->pathObject, MUIA_String_Contents, path, TAG_DONE);
             }
-            DoMethod(obj, MUIM_Pi_Load, path);
             BusyPointer(obj, FALSE);
+        } else if (chosen == FILEREQUEST_TOO_LONG) {
+            TellLoadFailure(obj, OpenWindowOf(obj), "", SOUNDLOAD_NAME_TOO_LONG);
         }
         FreePooled(data->pool, path, kPathBufferSize);
     }

@@ -41,7 +41,18 @@ struct PiData {
     Object* pathObject;
     Object* menuStrip;
     Object* openItem;
+    // The path of the sound that plays, from the pool (its size with the
+    // terminator in soundPathSize); NULL before the first load.
+    STRPTR soundPath;
+    ULONG soundPathSize;
+    // Set while the path object is being shown soundPath: the loads that its
+    // notifications send are the path coming back, not a new one.
+    BOOL showingPath;
 };
+
+// Pushed after a failed load, once the notification that asked for it has ended: the
+// path object shows the path of the sound that plays again. Private to the class.
+constexpr IPTR MUIM_Pi_ShowSoundPath = 0x10009;
 
 struct PiKeyboardData {
     Object* owner;
@@ -52,8 +63,11 @@ MUI_CustomClass* PiCreateKeyboardClass();
 // Deletes the keyboard class when no keyboard is left (at the library's last close).
 void PiDeleteKeyboardClass();
 
-// The whole load of MUIM_Pi_Load: TRUE when a stereo sound became the source.
-BOOL PiLoadSound(Object* obj, PiData* data, CONST_STRPTR path);
+// The whole load of MUIM_Pi_Load, the keys rendered after a sound that loads; a
+// failure is told and the path object is set back. TRUE when the sound loaded.
+BOOL PiLoadPath(Object* obj, PiData* data, CONST_STRPTR path);
+// MUIM_Pi_ShowSoundPath.
+IPTR PiShowSoundPath(Class* cl, Object* obj, Msg msg);
 // Renders the 72 keys of the source into the voices.
 void RenderKeySamples(Object* obj, PiData* data);
 // MUIM_Pi_AddFile: the file requester, then the load.

@@ -57,8 +57,10 @@ BOOL MuiTestResizeWindow(Object* window, LONG width, LONG height);
 // for the file requester), and records what each would have shown for the test to
 // read; a requester with no answer queued is shown to the user as usual.
 struct MuiTestAnswer {
-    LONG result = 0;      // the button (MUI_Request) or 1 chosen / 0 cancelled (file)
-    char text[1024] = {}; // the chosen path (file)
+    LONG result = 0; // the button (MUI_Request) or 1 chosen / 0 cancelled (file)
+    // The chosen path (file); for MUI_Request, when not empty, a PNG file that the
+    // request is drawn into as the user would see it before it is answered.
+    char text[1024] = {};
 };
 void MuiTestQueueAnswer(CONST_STRPTR kind, LONG result, CONST_STRPTR text);
 // How many requesters of `kind` were shown, and the text of the last one (a file

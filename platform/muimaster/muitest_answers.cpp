@@ -60,6 +60,9 @@ LONG AnswerRequest(Object* window, const mui::RequestText& request)
     TheRequesters().shown[kRequestButtonsKind].push_back(request.gadgets);
     MuiTestAnswer answer;
     if (TakeAnswer(kRequestKind, request.text, &answer)) {
+        if (answer.text[0] != '\0') {
+            mui::SaveRequestPicture(request, answer.text);
+        }
         return answer.result;
     }
     return g_userRequest(window, request);

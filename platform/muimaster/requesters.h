@@ -22,4 +22,7 @@ using RequestAnswerer = LONG (*)(Object* window, const RequestText& request);
 // Installs an answerer and gives back the one it replaces (at first the dialog).
 RequestAnswerer SetRequestAnswerer(RequestAnswerer answerer);
 
+// Draws the box the dialog would show for `request` into a PNG file.
+bool SaveRequestPicture(const RequestText& request, CONST_STRPTR path);
+
 } // namespace mui

@@ -5,6 +5,7 @@
 #include <classes/fxforge/fxforge.h>
 #include <classes/player/player.h>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <malloc.h>
@@ -158,6 +159,9 @@ TEST(DrumLoad, VolumeAndTrimsReloadAtOnce)
 }
 
 // Whatever goes wrong, the pad keeps its sound, its path and its voices.
+// Bad input keeps the previous sound, and a new path that fails is told, naming the
+// file and what is wrong with it; a reload of the pad's own path that fails (a volume
+// step) and an emptied path are not.
 TEST(DrumLoad, BadInputKeepsThePreviousSound)
 {
     Folder folder;
@@ -172,30 +176,52 @@ TEST(DrumLoad, BadInputKeepsThePreviousSound)
         damaged << "RIFF\x10\x00\x00\x00WAVEfmt \xff\xff\xff\xff garbage";
     }
     const std::string tooLong = folder.Path().string() + "/" + std::string(260, 'x') + ".wav";
-    const std::string cases[] = {
-        folder / "missing.wav",
-        folder / "empty.wav",
-        folder / "text.wav",
-        folder / "damaged.wav",
-        folder.Path().string(),
-        "http://example.com/drum.wav",
-        tooLong,
-        "",
+    struct Case {
+        std::string path;
+        const char* told; // nullptr: nothing is shown
+    };
+    const Case cases[] = {
+        {folder / "missing.wav", "cannot be read: there is no such file or folder !"},
+        {folder / "empty.wav", "is empty !"},
+        {folder / "text.wav", "is not a sound file that can be read !"},
+        {folder / "damaged.wav", "is not a sound file that can be read !"},
+        {folder.Path().string(), "cannot be read: it is a folder !"},
+        {"http://example.com/drum.wav", "cannot be read: "},
+        {tooLong, "has too long a name !"},
+        {"", nullptr},
     };
     const APTR sample = reinterpret_cast<APTR>(Attr(pad, MUIA_Drum_Data));
     const int loads = LoadCount(rig.voices[0][0]);
-    for (const std::string& path : cases) {
-        EXPECT_EQ(Load(pad, path), 0) << path;
-        EXPECT_EQ(reinterpret_cast<APTR>(Attr(pad, MUIA_Drum_Data)), sample) << path;
-        EXPECT_EQ(Sample(pad), good) << path;
-        EXPECT_EQ(LoadCount(rig.voices[0][0]), loads) << path;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        MuiTestResetAnswers();
+        MuiTestQueueAnswer("request", 1, "");
+        EXPECT_EQ(Load(pad, c.path), 0);
+        EXPECT_EQ(reinterpret_cast<APTR>(Attr(pad, MUIA_Drum_Data)), sample);
+        EXPECT_EQ(Sample(pad), good);
+        EXPECT_EQ(LoadCount(rig.voices[0][0]), loads);
+        EXPECT_EQ(MuiTestShownCount("request"), c.told != nullptr ? 1U : 0U);
+        if (c.told != nullptr) {
+            char shown[1024] = {};
+            MuiTestLastShown("request", shown, sizeof shown);
+            EXPECT_NE(std::strstr(shown, c.told), nullptr) << shown;
+        }
     }
+    MuiTestResetAnswers();
+    MuiTestQueueAnswer("request", 1, "");
     SetAttrs(pad, MUIA_Drum_Path, tooLong.c_str(), TAG_DONE);
     EXPECT_EQ(Sample(pad), good);
-    // A reload (volume) still finds the good path.
+    EXPECT_EQ(MuiTestShownCount("request"), 1U);
+    // A reload (volume) still finds the good path; once the file is gone, the pad
+    // plays on with what it has and nothing is shown at each step.
+    MuiTestResetAnswers();
     SetAttrs(pad, MUIA_Drum_Volume, 50, TAG_DONE);
     EXPECT_EQ(LoadCount(rig.voices[0][0]), loads + 1);
     EXPECT_EQ(Sample(pad), good);
+    std::filesystem::remove(folder / "good.wav");
+    SetAttrs(pad, MUIA_Drum_Volume, 40, TAG_DONE);
+    EXPECT_EQ(Sample(pad), good);
+    EXPECT_EQ(MuiTestShownCount("request"), 0U);
 }
 
 // The master volume reloads every pad at each step of its slider: the samples that
@@ -247,14 +273,27 @@ TEST(DrumLoad, ThePathObjectLoadsAtOnceAndADropWritesIntoIt)
     STRPTR text = nullptr;
     GetAttr(MUIA_String_Contents, string, reinterpret_cast<IPTR*>(&text));
     EXPECT_STREQ(text, dropped.c_str());
-    // A dropped folder changes nothing, in the pad or in the string.
+    // A dropped folder changes nothing, in the pad or in the string; it is told.
     const std::string folderPath = folder.Path().string();
     const char* bad[] = {folderPath.c_str()};
+    MuiTestResetAnswers();
+    MuiTestQueueAnswer("request", 1, "");
     MuiTestDropFiles(pad, bad, 1);
     rig.Serve();
     EXPECT_EQ(Sample(pad), second);
     GetAttr(MUIA_String_Contents, string, reinterpret_cast<IPTR*>(&text));
     EXPECT_STREQ(text, dropped.c_str());
+    EXPECT_EQ(MuiTestShownCount("request"), 1U);
+    // A path typed into the string (which loads it, as the program's settings do)
+    // that fails is told, and the string shows the sound that still plays.
+    DoMethod(string, MUIM_Notify, MUIA_String_Contents, MUIV_EveryTime, pad, 2, MUIM_Drum_Load,
+             MUIV_TriggerValue);
+    MuiTestQueueAnswer("request", 1, "");
+    SetAttrs(string, MUIA_String_Contents, (folder / "missing.wav").c_str(), TAG_DONE);
+    EXPECT_EQ(Sample(pad), second);
+    GetAttr(MUIA_String_Contents, string, reinterpret_cast<IPTR*>(&text));
+    EXPECT_STREQ(text, dropped.c_str());
+    EXPECT_EQ(MuiTestShownCount("request"), 2U);
     MUI_DisposeObject(string);
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <classes/sound/sound.h>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <muimaster/muitest.h>
@@ -151,8 +152,8 @@ TEST(FxforgeLoad, SecondFileAppendsAndNewClipsTakeTheTrackVolume)
     EXPECT_EQ(RequestsShown(), 0u) << LastRequest();
 }
 
-// Bad input: a clear word where the user must know, never a half-built lane, and the
-// clips already there untouched.
+// Bad input: a request that names the file and what is wrong with it, never a
+// half-built lane, and the clips already there untouched.
 TEST(FxforgeLoad, BadInputLeavesTheLaneAsItWas)
 {
     Folder folder;
@@ -160,6 +161,8 @@ TEST(FxforgeLoad, BadInputLeavesTheLaneAsItWas)
     WriteSound(folder / "mono.wav", 800, 8000, 1, kWav16);
     WriteSound(folder / "six.wav", 800, 8000, 6, kWav16);
     WriteSound(folder / "short.wav", 7, 8000, 2, kWav16);
+    // Eight clips of twelve frames, but of no pixel each: none could be reached.
+    WriteSound(folder / "narrow.wav", 100, 44100, 2, kWav16);
     std::ofstream(folder / "empty.wav").close();
     std::ofstream(folder / "text.wav") << "This is not a sound at all, only some words.\n";
     {
@@ -174,18 +177,19 @@ TEST(FxforgeLoad, BadInputLeavesTheLaneAsItWas)
     ASSERT_EQ(mkfifo((folder / "fifo.wav").c_str(), 0600), 0);
     const struct {
         const char* file;
-        const char* request; // nullptr: nothing shown
+        const char* request; // what the request says after the file's name
     } cases[] = {
         {"mono.wav", "Only stereo files can be processed !"},
         {"six.wav", "Only stereo files can be processed !"},
-        {"short.wav", nullptr},
-        {"empty.wav", nullptr},
-        {"text.wav", nullptr},
-        {"cut.wav", nullptr},
-        {"broken.ogg", nullptr},
-        {"folder.wav", nullptr},
-        {"fifo.wav", nullptr},
-        {"missing.wav", nullptr},
+        {"short.wav", "is too short to be cut into eight clips !"},
+        {"narrow.wav", "is too short to be cut into eight clips !"},
+        {"empty.wav", "is empty !"},
+        {"text.wav", "is not a sound file that can be read !"},
+        {"cut.wav", "is not a sound file that can be read !"},
+        {"broken.ogg", "is not a sound file that can be read !"},
+        {"folder.wav", "cannot be read: it is a folder !"},
+        {"fifo.wav", "cannot be read: it is not a plain file !"},
+        {"missing.wav", "cannot be read: there is no such file or folder !"},
     };
     MixerRig rig;
     rig.TrackOn(2);
@@ -197,11 +201,11 @@ TEST(FxforgeLoad, BadInputLeavesTheLaneAsItWas)
         SCOPED_TRACE(c.file);
         ExpectRequests();
         DoMethod(rig.mixer, MUIM_Fxforge_Load, (folder / c.file).c_str());
-        if (c.request != nullptr) {
-            EXPECT_EQ(RequestsShown(), 1u);
-            EXPECT_EQ(LastRequest(), c.request);
-        } else {
-            EXPECT_EQ(RequestsShown(), 0u) << LastRequest();
+        EXPECT_EQ(RequestsShown(), 1u);
+        const std::string shown = LastRequest();
+        EXPECT_NE(shown.find(c.request), std::string::npos) << shown;
+        if (std::strncmp(c.request, "Only", 4) != 0) {
+            EXPECT_EQ(shown.rfind((folder / c.file).string() + "\n", 0), 0u) << shown;
         }
         EXPECT_EQ(Clips(rig.lanes[2]), before);
         EXPECT_TRUE(Joined(rig.lanes[2]) == good);
@@ -257,7 +261,7 @@ TEST(FxforgeLoad, DropsLoadTheirFirstFile)
     std::vector<UBYTE> first;
     for (int i = 0; i < 100; ++i) {
         const auto path = folder / ("drop" + std::to_string(i) + ".wav");
-        const std::vector<UBYTE> pcm = WriteSound(path, 80 + i, 8000, 2, kWav16);
+        const std::vector<UBYTE> pcm = WriteSound(path, 800 + i, 8000, 2, kWav16);
         if (i == 0) {
             first = pcm;
         }
@@ -284,7 +288,7 @@ TEST(FxforgeLoad, DropsLoadTheirFirstFile)
     ASSERT_TRUE(MuiTestDropFiles(rig.window, &longName, 1));
     rig.Serve();
     EXPECT_EQ(RequestsShown(), 1u);
-    EXPECT_EQ(LastRequest(), "The file name is too long !");
+    EXPECT_EQ(LastRequest(), std::string(60, 'n') + ".wav\nhas too long a name !");
     EXPECT_EQ(Clips(rig.lanes[7]).size(), 8u);
 }
 

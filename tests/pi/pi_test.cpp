@@ -151,11 +151,16 @@ TEST_F(PianoSampler, NotesAndMidiKeysPlayTheirKeys)
 }
 
 // A sound the piano cannot use leaves its keys as they were.
+// A sound the piano cannot use leaves its keys as they were, is told in a request that
+// names the file and what is wrong with it, and the path object shows the sound that
+// plays again once the notification that sent the load is over. Before the main
+// window is open (a stored path at start-up) only the debug output hears of it.
 TEST_F(PianoSampler, SoundsItCannotUseLeaveTheKeys)
 {
     const std::string tone = folder_ / "tone.wav";
     WriteWav(tone, 2, 44100, 4410);
-    Load(tone);
+    Object* path = MUI_NewObject(MUIC_String, MUIA_String_Contents, tone.c_str(), TAG_DONE);
+    SetAttrs(pi_, MUIA_Pi_PathObject, path, TAG_DONE);
     const Feed before = FedBy(36);
     ASSERT_NE(before.data, nullptr);
 
@@ -180,29 +185,51 @@ TEST_F(PianoSampler, SoundsItCannotUseLeaveTheKeys)
     struct Case {
         const char* name;
         std::string path;
-        bool told; // the stereo-only requester
+        const char* told; // nullptr: nothing is shown
     } cases[] = {
-        {"mono", mono, true},
-        {"missing", folder_ / "missing.wav", false},
-        {"not a sound", text, false},
-        {"damaged", damaged, false},
-        {"path of 300 characters", longPath, false},
-        {"empty path", "", false},
+        {"mono", mono, "Only stereo files can be processed !"},
+        {"missing", folder_ / "missing.wav", "cannot be read: there is no such file or folder !"},
+        {"not a sound", text, "is not a sound file that can be read !"},
+        {"damaged", damaged, "is not a sound file that can be read !"},
+        {"path of 300 characters", longPath, "missing.wav\ncannot be read: "},
+        {"empty path", "", nullptr},
     };
+    SetAttrs(window_, MUIA_Window_Open, TRUE, TAG_DONE);
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         MuiTestResetAnswers();
         MuiTestQueueAnswer("request", 1, "");
+        SetAttrs(path, MUIA_String_Contents, c.path.c_str(), TAG_DONE);
         Load(c.path);
-        EXPECT_EQ(MuiTestShownCount("request"), c.told ? 1u : 0u) << c.name;
-        if (c.told) {
-            char shown[200] = {};
+        EXPECT_EQ(MuiTestShownCount("request"), c.told != nullptr ? 1u : 0u);
+        if (c.told != nullptr) {
+            char shown[400] = {};
             ASSERT_TRUE(MuiTestLastShown("request", shown, sizeof(shown)));
-            EXPECT_NE(std::strstr(shown, "Only stereo files can be processed !"), nullptr) << shown;
+            EXPECT_NE(std::strstr(shown, c.told), nullptr) << shown;
         }
         const Feed after = FedBy(36);
-        EXPECT_EQ(after.data, before.data) << c.name;
-        EXPECT_EQ(after.length, before.length) << c.name;
+        EXPECT_EQ(after.data, before.data);
+        EXPECT_EQ(after.length, before.length);
+        if (c.told != nullptr) {
+            MuiTestProcess(app_);
+            STRPTR shown = nullptr;
+            GetAttr(MUIA_String_Contents, path, reinterpret_cast<IPTR*>(&shown));
+            EXPECT_STREQ(shown, tone.c_str());
+        }
     }
+
+    SetAttrs(window_, MUIA_Window_Open, FALSE, TAG_DONE);
+    MuiTestResetAnswers();
+    DebugCaptureStart();
+    Load(mono);
+    const std::string printed = DebugCaptureTake();
+    DebugCaptureStop();
+    EXPECT_EQ(MuiTestShownCount("request"), 0u);
+    EXPECT_NE(printed.find("Sound not loaded: " + mono + " is not stereo\n"), std::string::npos)
+        << printed;
+    EXPECT_EQ(FedBy(36).data, before.data);
+    SetAttrs(pi_, MUIA_Pi_PathObject, nullptr, TAG_DONE);
+    MUI_DisposeObject(path);
 }
 
 // A long sound and a path longer than any of the requester's buffers still load.

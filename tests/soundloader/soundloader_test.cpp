@@ -2,6 +2,7 @@
 // what each caller accepts, and files that give no sound.
 #include "loader_fixture.h"
 
+#include <common/loadfailure.h>
 #include <fcntl.h>
 #include <fstream>
 #include <sys/stat.h>
@@ -115,8 +116,9 @@ TEST_F(FrameworkRoute, EachCallerTakesItsChannelCounts)
     }
 }
 
-// Files that hold no sound the loader can read: a clear result, the record left
-// alone, nothing kept, and never a wait on a FIFO that nobody writes.
+// Files that hold no sound the loader can read: a result that tells why, the record
+// left alone, nothing kept, and never a wait on a FIFO that nobody writes. The text a
+// user is told names the file and the reason.
 TEST_F(FrameworkRoute, FilesWithoutSoundAreNotOpened)
 {
     const std::string wav = folder_ / "good.wav";
@@ -128,21 +130,50 @@ TEST_F(FrameworkRoute, FilesWithoutSoundAreNotOpened)
     std::ofstream(empty).close();
     const std::string headerOnly = folder_ / "header.wav";
     std::ofstream(headerOnly, std::ios::binary) << whole.substr(0, 20);
+    const std::string noFrames = folder_ / "noframes.wav";
+    std::ofstream(noFrames, std::ios::binary) << whole.substr(0, 44);
     const std::string text = folder_ / "notes.wav";
     std::ofstream(text) << "This is not a sound file at all, only some words.\n";
     const std::string folder = folder_ / "drawer.wav";
     ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
     const std::string fifo = folder_ / "pipe.wav";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string longName = folder_ / (std::string(300, 'n') + ".wav");
 
-    for (const std::string& path : {empty, headerOnly, text, folder, fifo, folder_ / "missing.wav",
-                                    std::string("http://example.org/song.mp3")}) {
+    struct Case {
+        std::string path;
+        SoundLoadResult result;
+        const char* told; // in the text a user is told
+    };
+    const Case cases[] = {
+        {empty, SOUNDLOAD_EMPTY, "is empty !"},
+        {noFrames, SOUNDLOAD_EMPTY, "is empty !"},
+        {headerOnly, SOUNDLOAD_NOT_OPENED, "is not a sound file that can be read !"},
+        {text, SOUNDLOAD_NOT_OPENED, "is not a sound file that can be read !"},
+        {folder, SOUNDLOAD_CANNOT_READ, "cannot be read: it is a folder !"},
+        {fifo, SOUNDLOAD_CANNOT_READ, "cannot be read: it is not a plain file !"},
+        {folder_ / "missing.wav", SOUNDLOAD_CANNOT_READ,
+         "cannot be read: there is no such file or folder !"},
+        {longName, SOUNDLOAD_CANNOT_READ, "cannot be read: the name is too long !"},
+        {"http://example.org/song.mp3", SOUNDLOAD_CANNOT_READ, "cannot be read: "},
+    };
+    for (const Case& c : cases) {
         for (const SoundLoadRules* rules : {&SOUNDLOAD_TRACKMIXER, &SOUNDLOAD_PROGRAM}) {
-            SCOPED_TRACE(path);
+            SCOPED_TRACE(c.path);
             LoadedSound sound = Sentinel();
-            EXPECT_EQ(LoadSoundFile(path.c_str(), *rules, pool_, &sound), SOUNDLOAD_NOT_OPENED);
+            const SoundLoadResult result = LoadSoundFile(c.path.c_str(), *rules, pool_, &sound);
+            EXPECT_EQ(result, c.result);
             EXPECT_EQ(sound.data, Sentinel().data);
             EXPECT_EQ(ExecPooledBlocksInUse(), 0U);
+            char told[400] = {};
+            LoadFailureText(c.path.c_str(), result, told, sizeof told);
+            const std::string shown = told;
+            EXPECT_NE(shown.find(c.told), std::string::npos) << shown;
+            EXPECT_NE(
+                shown.find(c.path.substr(c.path.size() - std::min<std::size_t>(c.path.size(), 40))),
+                std::string::npos)
+                << "the file is named: " << shown;
+            EXPECT_LT(shown.find('\n'), 125U) << "a long path is shown shortened";
         }
     }
 }
@@ -184,7 +215,6 @@ TEST_F(FrameworkRoute, OverLongSoundsAreRefusedBeforeAllocating)
         EXPECT_EQ(LoadSoundFile(path.c_str(), SOUNDLOAD_DRUM, pool_, &sound), SOUNDLOAD_TOO_LARGE);
         EXPECT_EQ(sound.data, Sentinel().data);
         EXPECT_EQ(ExecPooledBlocksInUse(), 0U);
-        EXPECT_NE(SoundLoadErrorText(SOUNDLOAD_TOO_LARGE), nullptr);
     }
 }
 
@@ -208,7 +238,7 @@ TEST_F(FrameworkRoute, ProgramLoadPrintsWhatItDecoded)
     DebugCaptureStart();
     LoadedSound missing = Sentinel();
     EXPECT_EQ(LoadSoundFile("nowhere.aiff", SOUNDLOAD_PROGRAM, pool_, &missing),
-              SOUNDLOAD_NOT_OPENED);
+              SOUNDLOAD_CANNOT_READ);
     EXPECT_NE(DebugCaptureTake().find("Fehler: "), std::string::npos);
     DebugCaptureStop();
 }

@@ -25,8 +25,6 @@ constexpr IPTR kQuitItem = static_cast<IPTR>(-1);
 constexpr IPTR kDrumpadItem = 8;
 constexpr ULONG kTick = 17640;
 constexpr int kPads = 9;
-// The F-number of each pad in the window's tree order (row 1, then row 2).
-constexpr int kTreeOrder[kPads] = {1, 2, 3, 4, 5, 8, 6, 7, 9};
 // The default sound of each pad by F-number (F1 .. F9).
 const char* const kDefaults[kPads] = {"Fx 03.wav",     "Akkord 09.wav", "Fx 09.wav",
                                       "Dose 1.wav",    "Hit 09.wav",    "Elektro 09.wav",
@@ -35,32 +33,6 @@ const char* const kDefaults[kPads] = {"Fx 03.wav",     "Akkord 09.wav", "Fx 09.w
 constexpr ULONG kPathSlot5 = 5;
 constexpr ULONG kPathSlot1 = 1;
 constexpr ULONG kStartSlot5 = 11 + 2 * 4;
-
-// The pads by F-number - 1.
-std::vector<Object*> Pads(Object* app)
-{
-    std::vector<Object*> found;
-    Object* window = FindWindow(app, kDrumpadWindowID);
-    for (Object* obj : Tree(reinterpret_cast<Object*>(Attr(window, MUIA_Window_RootObject)))) {
-        if (Attr(obj, MUIA_Version) == 1 && Attr(obj, MUIA_Drum_Rate) != 0) {
-            found.push_back(obj);
-        }
-    }
-    std::vector<Object*> pads(kPads, nullptr);
-    if (found.size() == kPads) {
-        for (int i = 0; i < kPads; ++i) {
-            pads[kTreeOrder[i] - 1] = found[i];
-        }
-    }
-    return pads;
-}
-
-std::vector<UBYTE> SampleOf(Object* pad)
-{
-    const auto* bytes = reinterpret_cast<const UBYTE*>(Attr(pad, MUIA_Drum_Data));
-    const IPTR length = Attr(pad, MUIA_Drum_Length);
-    return bytes != nullptr ? std::vector<UBYTE>(bytes, bytes + length) : std::vector<UBYTE>{};
-}
 
 // A file's 16-bit PCM, big-endian, as a pad holds it.
 std::vector<UBYTE> Decoded(const std::string& path)
@@ -135,17 +107,6 @@ void WritePcm(const std::string& path, const std::vector<UBYTE>& pcm)
     sf_close(file);
 }
 
-Object* Mixer(Object* app)
-{
-    Object* main = FindWindow(app, kMainWindowID);
-    for (Object* obj : Members(reinterpret_cast<Object*>(Attr(main, MUIA_Window_RootObject)))) {
-        if (Attr(obj, MUIA_Fxforge_TrackLanes) != 0) {
-            return obj;
-        }
-    }
-    return nullptr;
-}
-
 void Pause(int ms)
 {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
@@ -175,10 +136,10 @@ TEST(StudioDrumpads, DefaultsKeysClicksTakesTrimsAndTypedPaths)
     std::unique_ptr<Capture> capture;
     RunStudio([&](Script& script) {
         script.InMain([&](Object* app) {
-            const auto pads = Pads(app);
+            const auto pads = DrumPads(app);
             ASSERT_NE(pads[0], nullptr) << "nine pads with their sounds";
             for (int f = 0; f < kPads; ++f) {
-                EXPECT_EQ(SampleOf(pads[f]),
+                EXPECT_EQ(PadSample(pads[f]),
                           Decoded((Drawer() / "Sounds/Default" / kDefaults[f]).string()))
                     << "F" << f + 1;
             }
@@ -203,13 +164,13 @@ TEST(StudioDrumpads, DefaultsKeysClicksTakesTrimsAndTypedPaths)
             // Each sound ends before the next starts, so each is heard on its own.
             int ms = 0;
             script.InMain([&, f](Object* app) {
-                ms = int(Attr(Pads(app)[f], MUIA_Drum_Length) / 4 * 1000 / 44100) + 150;
+                ms = int(Attr(DrumPads(app)[f], MUIA_Drum_Length) / 4 * 1000 / 44100) + 150;
             });
             Hear(script, *capture, ms);
         }
         script.InMain([&](Object* app) {
             Object* window = FindWindow(app, kDrumpadWindowID);
-            Object* f3 = Pads(app)[2];
+            Object* f3 = DrumPads(app)[2];
             MuiTestMouseButton(window, _mleft(f3) + 150, _mtop(f3) + 150, SELECTDOWN);
             MuiTestMouseButton(window, _mleft(f3) + 150, _mtop(f3) + 150, SELECTUP);
             MuiTestProcess(app);
@@ -217,9 +178,9 @@ TEST(StudioDrumpads, DefaultsKeysClicksTakesTrimsAndTypedPaths)
         Hear(script, *capture, 2500);
         script.InMain([&](Object* app) {
             ASSERT_TRUE(capture->Finish());
-            const auto pads = Pads(app);
+            const auto pads = DrumPads(app);
             for (int f = 0; f < kPads; ++f) {
-                EXPECT_TRUE(Heard(*capture, SampleOf(pads[f]), 2000)) << "F" << f + 1;
+                EXPECT_TRUE(Heard(*capture, PadSample(pads[f]), 2000)) << "F" << f + 1;
             }
             capture.reset();
         });
@@ -231,30 +192,30 @@ TEST(StudioDrumpads, DefaultsKeysClicksTakesTrimsAndTypedPaths)
                      (folder / "a.wav").c_str(), TAG_DONE);
             SetAttrs(FindExported(settings, kPathSlot1), MUIA_String_Contents,
                      (folder / "b.wav").c_str(), TAG_DONE);
-            const auto pads = Pads(app);
-            EXPECT_EQ(SampleOf(pads[0]), a);
-            EXPECT_EQ(SampleOf(pads[1]), b);
+            const auto pads = DrumPads(app);
+            EXPECT_EQ(PadSample(pads[0]), a);
+            EXPECT_EQ(PadSample(pads[1]), b);
             SetAttrs(FindExported(settings, kStartSlot5), MUIA_Numeric_Value, 1, TAG_DONE);
             auto trimmed = std::vector<UBYTE>(a.begin() + 4410 * 4, a.end());
             trimmed.resize(a.size(), 0);
-            EXPECT_EQ(SampleOf(pads[0]), trimmed);
-            SetAttrs(Mixer(app), MUIA_Fxforge_TrackSelected0 + 3, 1, TAG_DONE);
-            DoMethod(Mixer(app), MUIM_Fxforge_Record);
+            EXPECT_EQ(PadSample(pads[0]), trimmed);
+            SetAttrs(TrackMixer(app), MUIA_Fxforge_TrackSelected0 + 3, 1, TAG_DONE);
+            DoMethod(TrackMixer(app), MUIM_Fxforge_Record);
         });
         Pause(150); // the first tick
         // F1 (trimmed a) through MIDI's method, then F2 (b) by its key some ticks later.
-        script.InMain([&](Object* app) { DoMethod(Pads(app)[0], MUIM_Drum_Trigger, 127); });
+        script.InMain([&](Object* app) { DoMethod(DrumPads(app)[0], MUIM_Drum_Trigger, 127); });
         Pause(450);
         script.InMain([&](Object* app) {
             Object* window = FindWindow(app, kDrumpadWindowID);
             MuiTestRawKey(window, 0x51, IEQUALIFIER_RELATIVEMOUSE);
             MuiTestProcess(app);
-            DoMethod(Mixer(app), MUIM_Fxforge_Stop);
+            DoMethod(TrackMixer(app), MUIM_Fxforge_Stop);
             const auto clips = fxtest::Clips(
-                reinterpret_cast<Object**>(Attr(Mixer(app), MUIA_Fxforge_TrackLanes))[3]);
+                reinterpret_cast<Object**>(Attr(TrackMixer(app), MUIA_Fxforge_TrackLanes))[3]);
             ASSERT_EQ(clips.size(), 1U);
             const auto take = fxtest::ClipData(clips[0]);
-            const auto pads = Pads(app);
+            const auto pads = DrumPads(app);
             const std::vector<UBYTE> aHead(a.begin() + 4410 * 4, a.begin() + 4410 * 8);
             const long atA = Find(take, aHead);
             const long atB = Find(take, b);

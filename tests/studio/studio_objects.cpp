@@ -1,5 +1,7 @@
 #include "studio_objects.h"
 
+#include <classes/drum/drum.h>
+#include <classes/fxforge/fxforge.h>
 #include <cstring>
 #include <muimaster/muitest.h>
 
@@ -122,6 +124,45 @@ std::string TextOf(Object* obj)
         return std::string();
     }
     return buffer;
+}
+
+Object* TrackMixer(Object* app)
+{
+    Object* main = FindWindow(app, kMainWindowID);
+    for (Object* obj : Members(reinterpret_cast<Object*>(Attr(main, MUIA_Window_RootObject)))) {
+        if (Attr(obj, MUIA_Fxforge_TrackLanes) != 0) {
+            return obj;
+        }
+    }
+    return nullptr;
+}
+
+std::vector<Object*> DrumPads(Object* app)
+{
+    constexpr std::size_t kPads = 9;
+    // The F-number of each pad in the window's tree order (row 1, then row 2).
+    constexpr int kTreeOrder[kPads] = {1, 2, 3, 4, 5, 8, 6, 7, 9};
+    std::vector<Object*> found;
+    Object* window = FindWindow(app, kDrumpadWindowID);
+    for (Object* obj : Tree(reinterpret_cast<Object*>(Attr(window, MUIA_Window_RootObject)))) {
+        if (Attr(obj, MUIA_Version) == 1 && Attr(obj, MUIA_Drum_Rate) != 0) {
+            found.push_back(obj);
+        }
+    }
+    std::vector<Object*> pads(kPads, nullptr);
+    if (found.size() == kPads) {
+        for (std::size_t i = 0; i < kPads; ++i) {
+            pads[kTreeOrder[i] - 1] = found[i];
+        }
+    }
+    return pads;
+}
+
+std::vector<UBYTE> PadSample(Object* pad)
+{
+    const auto* bytes = reinterpret_cast<const UBYTE*>(Attr(pad, MUIA_Drum_Data));
+    const IPTR length = Attr(pad, MUIA_Drum_Length);
+    return bytes != nullptr ? std::vector<UBYTE>(bytes, bytes + length) : std::vector<UBYTE>{};
 }
 
 } // namespace studiotest

@@ -34,4 +34,11 @@ Object* FindByText(Object* window, const char* text);
 std::string TextOf(Object* obj);
 IPTR Attr(Object* obj, Tag attr);
 
+// The track mixer among the main window's members.
+Object* TrackMixer(Object* app);
+// The nine drum pads by F-number - 1; NULL entries unless all nine are found.
+std::vector<Object*> DrumPads(Object* app);
+// The sample a pad holds, as it holds it (16-bit big-endian).
+std::vector<UBYTE> PadSample(Object* pad);
+
 } // namespace studiotest

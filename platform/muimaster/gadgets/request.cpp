@@ -72,10 +72,9 @@ std::string TitleOf(Object* app, CONST_STRPTR title)
     return std::string();
 }
 
-LONG RunDialog(Object* window, const RequestText& request)
+// The box's text and its row of buttons; each button ends the box with its answer.
+void Fill(QDialog& dialog, const RequestText& request)
 {
-    WindowData* parent = WindowOf(window);
-    QDialog dialog(parent != nullptr && parent->open ? parent->widget : nullptr);
     dialog.setWindowTitle(QtText(request.title));
     dialog.setModal(true);
     auto* layout = new QVBoxLayout(&dialog);
@@ -97,12 +96,27 @@ LONG RunDialog(Object* window, const RequestText& request)
                          [&dialog, answer] { dialog.done(answer); });
         row->addWidget(button);
     }
+}
+
+LONG RunDialog(Object* window, const RequestText& request)
+{
+    WindowData* parent = WindowOf(window);
+    QDialog dialog(parent != nullptr && parent->open ? parent->widget : nullptr);
+    Fill(dialog, request);
     return dialog.exec();
 }
 
 RequestAnswerer g_answerer = RunDialog;
 
 } // namespace
+
+bool SaveRequestPicture(const RequestText& request, CONST_STRPTR path)
+{
+    QDialog dialog;
+    Fill(dialog, request);
+    dialog.adjustSize();
+    return path != nullptr && dialog.grab().save(QString::fromUtf8(path), "PNG");
+}
 
 RequestAnswerer SetRequestAnswerer(RequestAnswerer answerer)
 {
