@@ -1,5 +1,7 @@
 #include "loadfailure.h"
 
+#include "boundedtext.h"
+
 #include <cstdio>
 #include <cstring>
 #include <dos/dos.h>
@@ -14,7 +16,6 @@ constexpr CONST_STRPTR kNameTooLongText = "The file name is too long !";
 constexpr ULONG kReasonSize = 200;
 // A longer path is shown as its start, "...", and its end, which names the file.
 constexpr std::size_t kShownPath = 120;
-constexpr std::size_t kShownStart = 40;
 
 void CopyText(STRPTR to, CONST_STRPTR text, ULONG size)
 {
@@ -79,18 +80,6 @@ void Reason(CONST_STRPTR path, SoundLoadResult why, STRPTR reason, ULONG size)
     }
 }
 
-void ShownPath(CONST_STRPTR path, STRPTR shown, ULONG size)
-{
-    const std::size_t length = std::strlen(path);
-    if (length <= kShownPath) {
-        CopyText(shown, path, size);
-        return;
-    }
-    const std::size_t end = kShownPath - kShownStart - 3;
-    std::snprintf(shown, size, "%.*s...%s", static_cast<int>(kShownStart), path,
-                  path + length - end);
-}
-
 // The studio's main window is its application's first.
 bool MainWindowOpen(Object* app)
 {
@@ -123,7 +112,7 @@ void LoadFailureText(CONST_STRPTR path, SoundLoadResult why, STRPTR text, ULONG 
         return;
     }
     char shown[kShownPath + 1];
-    ShownPath(named, shown, sizeof shown);
+    CopyShortened(shown, named, sizeof shown);
     char reason[kReasonSize];
     Reason(named, why, reason, sizeof reason);
     std::snprintf(text, size, "%s\n%s !", shown, reason);

@@ -2,7 +2,9 @@
 // what each caller accepts, and files that give no sound.
 #include "loader_fixture.h"
 
+#include <common/boundedtext.h>
 #include <common/loadfailure.h>
+#include <cstring>
 #include <fcntl.h>
 #include <fstream>
 #include <sys/stat.h>
@@ -175,6 +177,46 @@ TEST_F(FrameworkRoute, FilesWithoutSoundAreNotOpened)
                 << "the file is named: " << shown;
             EXPECT_LT(shown.find('\n'), 125U) << "a long path is shown shortened";
         }
+    }
+}
+
+// A path too long to be shown whole keeps its start and the file's name, fits its
+// block, and is never cut inside a character.
+TEST(ShortenedText, KeepsStartAndEndWithinTheBlock)
+{
+    const std::string deep = "/home/user/" + std::string(200, 'd') + "/song.wav";
+    std::string umlauts;
+    for (int i = 0; i < 100; ++i) {
+        umlauts += "\xc3\xa4"; // a two-byte character
+    }
+    struct Case {
+        std::string text;
+        ULONG size;
+        std::string shown; // "" when only checked for its parts
+    };
+    const Case cases[] = {
+        {"short.wav", 10, "short.wav"},
+        {"/a/b/c.wav", 11, "/a/b/c.wav"},
+        {deep, 41, ""},
+        {umlauts, 21, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        char block[256];
+        std::memset(block, 'x', sizeof block);
+        CopyShortened(block, c.text.c_str(), c.size);
+        const std::string shown = block;
+        EXPECT_LT(shown.size(), c.size);
+        if (!c.shown.empty()) {
+            EXPECT_EQ(shown, c.shown);
+            continue;
+        }
+        EXPECT_EQ(shown.size(), c.size - 1 - (c.text == umlauts ? 1 : 0));
+        EXPECT_EQ(shown.substr(0, 4), c.text.substr(0, 4));
+        EXPECT_NE(shown.find("..."), std::string::npos);
+        const std::size_t end = shown.size() - shown.find("...") - 3;
+        EXPECT_EQ(shown.substr(shown.size() - end), c.text.substr(c.text.size() - end));
+        EXPECT_EQ(end % 2 == 0 || c.text != umlauts, true) << "whole characters only";
     }
 }
 

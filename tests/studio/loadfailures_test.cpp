@@ -100,7 +100,8 @@ void ExpectNamed(const std::string& shown, const std::string& path, const std::s
         return;
     }
     const std::string end = fs::path(path).filename().string() + "\n" + told;
-    EXPECT_TRUE(shown.starts_with(path.substr(0, 40) + "...")) << shown;
+    EXPECT_TRUE(shown.starts_with(path.substr(0, 30))) << shown;
+    EXPECT_NE(shown.find("..."), std::string::npos) << shown;
     EXPECT_TRUE(shown.ends_with(end)) << shown;
     EXPECT_LT(shown.size(), kShownWhole + told.size() + 2) << shown;
 }
