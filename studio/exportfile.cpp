@@ -1,6 +1,7 @@
 // The exporter's output files: written beside their place and renamed into it.
 #include "exportfile.h"
 
+#include <common/replacefile.h>
 #include <cstdio>
 #include <cstring>
 
@@ -28,34 +29,21 @@ BOOL Fits(CONST_STRPTR path)
 
 } // namespace
 
+// A refusal leaves its reason in IoErr.
 BOOL ExportTargetUsable(CONST_STRPTR path)
 {
     if (!Fits(path)) {
+        SetIoErr(ERROR_LINE_TOO_LONG);
         return FALSE;
     }
-    BPTR lock = Lock(path, SHARED_LOCK);
-    if (lock == ZERO) {
-        return TRUE; // a new file; whether its drawer takes it shows when it is made
-    }
-    FileInfoBlock fib;
-    const BOOL examined = Examine(lock, &fib) != DOSFALSE;
-    UnLock(lock);
-    if (!examined || fib.fib_DirEntryType > 0) {
-        return FALSE;
-    }
-    // Only a plain file opens: a device or a pipe under the name is refused.
-    BPTR file = Open(path, MODE_OLDFILE);
-    if (file == ZERO) {
-        return FALSE;
-    }
-    Close(file);
-    return TRUE;
+    return WhatPathHolds(path) != PathHolds::Other;
 }
 
 BOOL ExportFileOpen(ExportFile* out, CONST_STRPTR path)
 {
     *out = ExportFile{};
     if (!ExportTargetUsable(path)) {
+        out->error = IoErr();
         return FALSE;
     }
     std::snprintf(out->path, sizeof out->path, "%s", path);
@@ -68,9 +56,12 @@ BOOL ExportFileOpen(ExportFile* out, CONST_STRPTR path)
         }
         if (!Exists(out->temporary)) {
             out->file = Open(out->temporary, MODE_NEWFILE);
+            out->error = out->file == ZERO ? IoErr() : 0;
             return out->file != ZERO;
         }
     }
+    out->error = ERROR_OBJECT_EXISTS;
+    SetIoErr(out->error);
     return FALSE;
 }
 
@@ -81,6 +72,7 @@ void ExportFileWrite(ExportFile* out, const void* bytes, ULONG length)
     }
     if (FWrite(out->file, bytes, length, 1) != 1) {
         out->failed = TRUE;
+        out->error = IoErr();
     }
 }
 
@@ -92,24 +84,35 @@ void ExportFileRewriteStart(ExportFile* out, const void* bytes, ULONG length)
     const LONG end = Seek(out->file, 0, OFFSET_BEGINNING);
     if (end < 0) {
         out->failed = TRUE;
+        out->error = IoErr();
         return;
     }
     ExportFileWrite(out, bytes, length);
     if (!out->failed && Seek(out->file, end, OFFSET_BEGINNING) < 0) {
         out->failed = TRUE;
+        out->error = IoErr();
     }
 }
 
 BOOL ExportFileFinish(ExportFile* out, BOOL complete)
 {
     if (out->file == ZERO) {
+        SetIoErr(out->error);
         return FALSE;
     }
     const BOOL closed = Close(out->file) != DOSFALSE;
     out->file = ZERO;
-    if (complete && closed && !out->failed && Rename(out->temporary, out->path) != DOSFALSE) {
-        return TRUE;
+    if (!closed && !out->failed) {
+        out->error = IoErr();
+    }
+    if (complete && closed && !out->failed) {
+        if (Rename(out->temporary, out->path) != DOSFALSE) {
+            return TRUE;
+        }
+        out->error = IoErr();
     }
     DeleteFile(out->temporary);
+    // The reason of the first failure, for whoever tells the user.
+    SetIoErr(out->error);
     return FALSE;
 }

@@ -10,12 +10,14 @@
 constexpr ULONG EXPORTFILE_PATH_SIZE = 1024;
 
 // Whether `path` may be replaced by an export: nothing is there yet, or a plain file
-// is. A drawer, a device (/dev/full) or a path too long is refused.
+// is. A drawer, a device (/dev/full) or a path too long is refused, its reason left
+// in IoErr.
 BOOL ExportTargetUsable(CONST_STRPTR path);
 
 struct ExportFile {
     BPTR file = ZERO;
     BOOL failed = FALSE; // a write did not go through
+    LONG error = 0;      // the IoErr of the first failure
     char path[EXPORTFILE_PATH_SIZE] = {};
     char temporary[EXPORTFILE_PATH_SIZE] = {};
 };
@@ -28,5 +30,6 @@ void ExportFileWrite(ExportFile* out, const void* bytes, ULONG length);
 // Writes `bytes` at the very start of the file again (a header known only at the end).
 void ExportFileRewriteStart(ExportFile* out, const void* bytes, ULONG length);
 // Closes the file. With `complete` and nothing failed, it takes the chosen name and
-// the result is TRUE; otherwise the temporary file is removed and the result FALSE.
+// the result is TRUE; otherwise the temporary file is removed, the result is FALSE and
+// IoErr tells why the file could not be written (0 when it was left incomplete).
 BOOL ExportFileFinish(ExportFile* out, BOOL complete);

@@ -14,6 +14,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <dos/dos.h>
 
 namespace {
 
@@ -21,6 +22,8 @@ constexpr CONST_STRPTR kNoTrackText = "You have not selected a music track!";
 constexpr CONST_STRPTR kTooLongText = "The mix is too long to be exported !";
 constexpr CONST_STRPTR kNoMemoryText = "There is not enough memory for the mix !";
 constexpr CONST_STRPTR kNotWrittenText = "%s could not be written !";
+// With the reason the system gave.
+constexpr CONST_STRPTR kNotWrittenWhyText = "%s could not be written:\n%s !";
 constexpr CONST_STRPTR kEncoderText =
     "The encoder cannot take a mix of %lu Hz and %lu channels with these settings !";
 constexpr CONST_STRPTR kNoVorbisText = "vorbisfile.library is missing: no Ogg export !";
@@ -210,7 +213,13 @@ void TellOutcome(Object* obj, const ExportprocessData* data, CONST_STRPTR path,
     case EXPORT_WRITTEN:
         break;
     case EXPORT_NOT_WRITTEN:
-        Request(obj, kNotWrittenText, path);
+        if (const LONG error = IoErr(); error != 0) {
+            char reason[128];
+            Fault(error, nullptr, reason, sizeof reason);
+            Request(obj, kNotWrittenWhyText, path, reason);
+        } else {
+            Request(obj, kNotWrittenText, path);
+        }
         break;
     case EXPORT_ENCODER:
         Request(obj, kEncoderText, static_cast<unsigned long>(data->rate),
@@ -232,6 +241,11 @@ void TellOutcome(Object* obj, const ExportprocessData* data, CONST_STRPTR path,
 }
 
 } // namespace
+
+CONST_STRPTR ExportExtension(const ExportprocessData* data)
+{
+    return data->format == 0 ? kMp3Extension : kOggExtension;
+}
 
 void ExportGiveBack(ExportprocessData* data)
 {
@@ -284,7 +298,7 @@ PcmForm MixForm(const Arrangement& arrangement, LONG mode)
 ExportOutcome Encode(ExportprocessData* data, CONST_STRPTR path)
 {
     const bool mp3 = data->format == 0;
-    CONST_STRPTR extension = mp3 ? kMp3Extension : kOggExtension;
+    CONST_STRPTR extension = ExportExtension(data);
     STRPTR named = AddExtension(data->pool, path, extension);
     if (named == nullptr) {
         return EXPORT_NO_MEMORY;

@@ -2,6 +2,7 @@
 #include "exportprocess_private.h"
 #include "privateclass.h"
 
+#include <common/replacefile.h>
 #include <common/sharedmethods.h>
 #include <common/skeleton.h>
 #include <cstring>
@@ -90,6 +91,25 @@ void BusyPointer(Object* obj, BOOL busy)
     SetWindowPointer(_window(obj), WA_BusyPointer, busy, TAG_DONE);
 }
 
+// The file is the chosen name with the format's extension: that is the file the user
+// is asked about when it is there already, and the one written after "Yes".
+void ExportTo(Class* cl, Object* obj, CONST_STRPTR path)
+{
+    ExportprocessData* data = Data(cl, obj);
+    CONST_STRPTR extension = ExportExtension(data);
+    STRPTR named = AddExtension(data->pool, path, extension);
+    if (named == nullptr) {
+        return;
+    }
+    if (MayReplaceFile(obj, data->window != nullptr ? data->window : _win(obj), named)) {
+        BusyPointer(obj, TRUE);
+        ExportMix(cl, obj, named, EXPORTMODE_ENCODER);
+        BusyPointer(obj, FALSE);
+    }
+    FreePooled(data->pool, named,
+               static_cast<ULONG>(std::strlen(path) + std::strlen(extension) + 1));
+}
+
 IPTR Export(Class* cl, Object* obj, Msg msg)
 {
     ExportprocessData* data = Data(cl, obj);
@@ -98,9 +118,7 @@ IPTR Export(Class* cl, Object* obj, Msg msg)
         const LONG chosen = FileRequest(kExportTitle, kSaveMode, kExportPattern, data->drawer, path,
                                         data->drawer, data->file, data->file);
         if (chosen == FILEREQUEST_CHOSEN) {
-            BusyPointer(obj, TRUE);
-            ExportMix(cl, obj, path, EXPORTMODE_ENCODER);
-            BusyPointer(obj, FALSE);
+            ExportTo(cl, obj, path);
         } else if (chosen == FILEREQUEST_TOO_LONG) {
             MUI_Request(_app(obj), _win(obj), 0, nullptr, "Ok", "%s", kPathTooLongText);
         }

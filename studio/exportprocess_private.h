@@ -67,8 +67,11 @@ void StoreMix(UBYTE* mix, const LONG* sums, ULONG samples);
 LONG ReadChunk(const UBYTE* source, UQUAD sourceLength, UBYTE* destination, ULONG wanted,
                UQUAD* position);
 // `name` with `extension` unless its file part already ends in it (any case): a new
-// string from the pool, or NULL.
+// string from the pool, or NULL. It takes strlen(name) + strlen(extension) + 1 bytes
+// whether it adds the extension or not.
 STRPTR AddExtension(APTR pool, CONST_STRPTR name, CONST_STRPTR extension);
+// The extension of the format chosen for the encoders: ".mp3" or ".ogg".
+CONST_STRPTR ExportExtension(const ExportprocessData* data);
 
 ExportOutcome EncodeMp3(CONST_STRPTR path, ExportprocessData* data);
 ExportOutcome EncodeOgg(CONST_STRPTR path, ExportprocessData* data);

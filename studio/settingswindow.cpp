@@ -135,14 +135,19 @@ bool StoreTo(Studio& s, LONG which, CONST_STRPTR name)
     if (DoMethod(s.App, MUIM_Application_Save, which) != 0) {
         return true;
     }
+    // The reason first: finding the file's name may set IoErr anew.
+    char reason[128] = "";
+    if (const LONG error = IoErr(); error != 0) {
+        Fault(error, nullptr, reason, sizeof(reason));
+    }
     char path[1024];
     if (!ResolvePath(name, path, sizeof(path))) {
         std::snprintf(path, sizeof(path), "%s", name);
     }
     MUI_Request(s.App, s.SettingsWindow, 0, nullptr, "Ok",
-                "The settings could not be written to\n%s\n\nThey are in effect until "
+                "The settings could not be written to\n%s%s%s\n\nThey are in effect until "
                 "Harmorel ends,\nbut they are not stored.",
-                path);
+                path, reason[0] != '\0' ? ":\n" : "", reason);
     return false;
 }
 

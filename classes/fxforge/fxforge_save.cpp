@@ -3,6 +3,7 @@
 #include "fxforge_private.h"
 
 #include <common/filerequest.h>
+#include <common/replacefile.h>
 #include <reggae/reggae.h>
 
 namespace {
@@ -56,7 +57,9 @@ IPTR FxforgeSaveAs(Class* cl, Object* obj, Msg msg)
     const LONG result =
         FileRequest("Save music as...", 1, "#?.(wav|aiff)", data->requesterDrawer, path,
                     data->requesterDrawer, data->requesterFile, data->requesterFile);
-    if (result == FILEREQUEST_CHOSEN) {
+    // "No" to replacing the file there is as a cancel: nothing is written and the
+    // window stays open.
+    if (result == FILEREQUEST_CHOSEN && MayReplaceFile(obj, data->saveWindow, path)) {
         FxforgeBusy(obj, TRUE);
         if (data->exporter != nullptr) {
             DoMethod(data->exporter, kExporterSaveMix, path);

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <dos/dos.h>
+#include <dos/dos_private.h>
 #include <fcntl.h>
 #include <map>
 #include <sys/stat.h>
@@ -203,27 +204,42 @@ bool ReadValues(const std::string& path, Values* values, bool* valid)
     return true;
 }
 
+// A failure leaves the system's reason in IoErr.
 bool WriteValues(const std::string& path, const Values& values)
 {
     const std::string temporary = path + ".new";
     FILE* file = std::fopen(temporary.c_str(), "wb");
     if (file == nullptr) {
+        dos_internal::SetErrorFromErrno(errno);
         return false;
     }
-    bool ok = std::fprintf(file, "%s\n", kHeader) > 0;
+    int failure = 0;
+    const auto check = [&failure](bool written) {
+        if (!written && failure == 0) {
+            failure = errno;
+        }
+        return written;
+    };
+    bool ok = check(std::fprintf(file, "%s\n", kHeader) > 0);
     for (const auto& [id, value] : values) {
         if (value.kind == MUIV_ExportKind_Number) {
-            ok = ok && std::fprintf(file, "%lu N %lld\n", static_cast<unsigned long>(id),
-                                    static_cast<long long>(value.number)) > 0;
+            ok = ok && check(std::fprintf(file, "%lu N %lld\n", static_cast<unsigned long>(id),
+                                          static_cast<long long>(value.number)) > 0);
         } else {
-            ok = ok && std::fprintf(file, "%lu T %s\n", static_cast<unsigned long>(id),
-                                    Escape(value.text).c_str()) > 0;
+            ok = ok && check(std::fprintf(file, "%lu T %s\n", static_cast<unsigned long>(id),
+                                          Escape(value.text).c_str()) > 0);
         }
     }
-    ok = (std::fflush(file) == 0) && ok;
-    ok = (std::fclose(file) == 0) && ok;
-    if (!ok || std::rename(temporary.c_str(), path.c_str()) != 0) {
+    ok = check(std::fflush(file) == 0) && ok;
+    ok = check(std::fclose(file) == 0) && ok;
+    ok = ok && check(std::rename(temporary.c_str(), path.c_str()) == 0);
+    if (!ok) {
         std::remove(temporary.c_str());
+        if (failure != 0) {
+            dos_internal::SetErrorFromErrno(failure);
+        } else {
+            SetIoErr(0); // no reason given
+        }
         return false;
     }
     return true;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <dos/dos.h>
+#include <dos/dos_private.h>
 #include <fcntl.h>
 #include <new>
 #include <reggae/fileoutput.h>
@@ -222,30 +223,51 @@ bool FileOutput::Write()
         return false;
     }
     if (NotAPlainFile(path_.c_str())) {
+        SetIoErr(ERROR_OBJECT_WRONG_TYPE);
         return false;
     }
     return inPlace_ ? WriteInPlace(info, source) : WriteBeside(info, source);
 }
 
+// A failure leaves the reason the system gave in IoErr (0 when it gave none).
 bool FileOutput::WriteBeside(SF_INFO& info, const Link& source)
 {
     std::string temporary;
     const int fd = CreateBeside(path_, temporary);
     if (fd < 0) {
+        dos_internal::SetErrorFromErrno(errno);
         return false;
     }
     // The library owns the descriptor from here on, and closes it also when it fails.
     SNDFILE* file = sf_open_fd(fd, SFM_WRITE, &info, SF_TRUE);
     if (!file) {
+        SetIoErr(0);
         unlink(temporary.c_str());
         return false;
     }
+    errno = 0;
     bool ok = EncodeAll(file, source.node, source.port, ULONG(info.channels));
-    ok = sf_close(file) == 0 && ok;
-    // Rename replaces only a plain file: a drawer or a device put at the place while
-    // the sound was written stays as it is, also for a writer running as root.
-    if (!ok || !Rename(temporary.c_str(), path_.c_str())) {
+    int failure = ok ? 0 : errno; // a full disk, a read-only one
+    if (sf_close(file) != 0 && ok) {
+        failure = errno;
+        ok = false;
+    }
+    if (!ok) {
         unlink(temporary.c_str());
+        if (failure != 0) {
+            dos_internal::SetErrorFromErrno(failure);
+        } else {
+            SetIoErr(0);
+        }
+        return false;
+    }
+    // Rename replaces only a plain file: a drawer or a device put at the place while
+    // the sound was written stays as it is, also for a writer running as root. It
+    // leaves its reason in IoErr.
+    if (!Rename(temporary.c_str(), path_.c_str())) {
+        const LONG why = IoErr();
+        unlink(temporary.c_str());
+        SetIoErr(why);
         return false;
     }
     return true;
@@ -286,7 +308,13 @@ MediaNode* MakeFileOutput(TagItem* tags, LONG* error)
     std::string folder(linuxPath);
     const std::size_t slash = folder.rfind('/');
     folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : folder.substr(0, slash));
-    if (access(folder.c_str(), W_OK | X_OK) != 0 || NotAPlainFile(linuxPath)) {
+    if (access(folder.c_str(), W_OK | X_OK) != 0) {
+        dos_internal::SetErrorFromErrno(errno);
+        *error = RGERR_CANNOT_WRITE;
+        return nullptr;
+    }
+    if (NotAPlainFile(linuxPath)) {
+        SetIoErr(ERROR_OBJECT_WRONG_TYPE);
         *error = RGERR_CANNOT_WRITE;
         return nullptr;
     }

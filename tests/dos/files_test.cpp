@@ -1,13 +1,12 @@
+#include "file_size_limit.h"
 #include "temp_folder.h"
 
-#include <csignal>
 #include <cstring>
 #include <dos/dos.h>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -180,12 +179,8 @@ TEST_F(Files, ExamineSeesWhatIsStillBuffered)
 // flushes go.
 TEST_F(Files, LostWritesFailTheClose)
 {
-    rlimit old{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = old;
-    small.rlim_cur = 1000;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const FileSizeLimit full(1000);
+    ASSERT_TRUE(full.Set());
 
     struct Case {
         const char* name;
@@ -202,9 +197,6 @@ TEST_F(Files, LostWritesFailTheClose)
         EXPECT_EQ(Close(file), DOSFALSE) << c.name;
         EXPECT_EQ(IoErr(), ERROR_DISK_FULL) << c.name;
     }
-
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
 }
 
 TEST_F(Files, StaleAndMadeUpHandlesAreRefused)

@@ -1,15 +1,14 @@
 // The MP3 and Ogg Vorbis encoders of the export, fed a mix directly and read back
 // with decoders of their own; the chunk reader and the extension rule.
+#include "../dos/file_size_limit.h"
 #include "../dos/temp_folder.h"
 #include "export_check.h"
 
-#include <csignal>
 #include <exportprocess_private.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <muimaster/mui.h>
-#include <sys/resource.h>
 #include <vorbis/vorbisenc.h>
 
 namespace {
@@ -317,20 +316,27 @@ TEST_F(Encoders, AFullDiskIsAFailure)
     std::vector<UBYTE> mix = Tones(kTones, kRate, 2, kRate * 4);
     const std::string kept = folder_ / "kept.mp3";
     std::ofstream(kept) << "old";
-    rlimit old{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = old;
-    small.rlim_cur = 20000;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     ExportprocessData mp3 = Record(mix, kRate, 2);
     ExportprocessData ogg = Record(mix, kRate, 2);
-    const ExportOutcome mp3Outcome = EncodeMp3(kept.c_str(), &mp3);
-    const ExportOutcome oggOutcome = EncodeOgg((folder_ / "new.ogg").c_str(), &ogg);
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
+    ExportOutcome mp3Outcome = EXPORT_WRITTEN;
+    ExportOutcome oggOutcome = EXPORT_WRITTEN;
+    LONG mp3Error = 0;
+    LONG oggError = 0;
+    {
+        const FileSizeLimit full(20000);
+        ASSERT_TRUE(full.Set());
+        SetIoErr(0);
+        mp3Outcome = EncodeMp3(kept.c_str(), &mp3);
+        mp3Error = IoErr();
+        SetIoErr(0);
+        oggOutcome = EncodeOgg((folder_ / "new.ogg").c_str(), &ogg);
+        oggError = IoErr();
+    }
     EXPECT_EQ(mp3Outcome, EXPORT_NOT_WRITTEN);
     EXPECT_EQ(oggOutcome, EXPORT_NOT_WRITTEN);
+    // The reason is left for the exporter to tell.
+    EXPECT_EQ(mp3Error, ERROR_DISK_FULL);
+    EXPECT_EQ(oggError, ERROR_DISK_FULL);
     ExpectOnlyFiles({"kept.mp3"}, "a full disk");
     std::ifstream in(kept);
     std::string text;

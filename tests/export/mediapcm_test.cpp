@@ -1,10 +1,12 @@
 // The program's PCM functions over the media framework: the saved mix in its own
 // format, the pitch filter's temporary AIFF file and its result.
+#include "../dos/file_size_limit.h"
 #include "../dos/temp_folder.h"
 #include "../reggae/media_test.h"
 #include "export_check.h"
 
 #include <cstring>
+#include <dos/dos.h>
 #include <exec/exec.h>
 #include <filesystem>
 #include <fstream>
@@ -79,17 +81,25 @@ TEST_F(MediaPcm, SaveThatCannotWriteSaysSo)
 {
     std::vector<UBYTE> mix = exportcheck::Tones({{440.0, 0.5}}, 44100, 2, 1000);
     ASSERT_EQ(mkdir((folder_ / "drawer.wav").c_str(), 0700), 0);
+    // Each failure leaves the reason in IoErr for the exporter to tell (0: any).
     const struct {
         const char* name;
         std::string path;
-    } cases[] = {{"a missing drawer", folder_ / "missing/mix.wav"},
-                 {"a drawer", folder_ / "drawer.wav"},
-                 {"/dev/full", "/dev/full"},
-                 {"/proc", "/proc/mix.wav"}};
+        LONG error;
+    } cases[] = {{"a missing drawer", folder_ / "missing/mix.wav", ERROR_OBJECT_NOT_FOUND},
+                 {"a drawer", folder_ / "drawer.wav", ERROR_OBJECT_WRONG_TYPE},
+                 {"/dev/full", "/dev/full", ERROR_OBJECT_WRONG_TYPE},
+                 {"/proc", "/proc/mix.wav", 0}};
     for (const auto& c : cases) {
+        SetIoErr(0);
         EXPECT_FALSE(
             SaveMixViaReggae(c.path.c_str(), mix.data(), ULONG(mix.size()), {44100, 2, 16}, group_))
             << c.name;
+        if (c.error != 0) {
+            EXPECT_EQ(IoErr(), c.error) << c.name;
+        } else {
+            EXPECT_NE(IoErr(), 0) << c.name;
+        }
         EXPECT_TRUE(std::filesystem::is_directory(folder_ / "drawer.wav")) << c.name;
         EXPECT_TRUE(std::filesystem::is_character_file("/dev/full")) << c.name;
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_.Path()),
@@ -101,6 +111,28 @@ TEST_F(MediaPcm, SaveThatCannotWriteSaysSo)
     EXPECT_FALSE(SaveMixViaReggae((folder_ / "x.wav").c_str(), mix.data(), ULONG(mix.size()),
                                   {44100, 2, 16}, plain));
     MUI_DisposeObject(plain);
+
+    // A full disk (a file size limit stands in for it, which stops root too): the
+    // file that was there stays, and the reason is a full disk.
+    const std::string kept = folder_ / "kept.wav";
+    std::ofstream(kept) << "old";
+    std::vector<UBYTE> longer = exportcheck::Tones({{440.0, 0.5}}, 44100, 2, 44100);
+    BOOL saved = TRUE;
+    LONG error = 0;
+    {
+        const FileSizeLimit full(20000);
+        ASSERT_TRUE(full.Set());
+        SetIoErr(0);
+        saved = SaveMixViaReggae(kept.c_str(), longer.data(), ULONG(longer.size()), {44100, 2, 16},
+                                 group_);
+        error = IoErr();
+    }
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(error, ERROR_DISK_FULL);
+    std::ifstream in(kept);
+    std::string text;
+    in >> text;
+    EXPECT_EQ(text, "old");
 }
 
 // A CTRL-C that reaches the program while the framework writes belongs to the main

@@ -497,7 +497,7 @@ TEST(StudioExport, BadInput)
             TracksOn(s, {0});
             const auto before0 = fxtest::Joined(s.lanes[0]);
             // The extension rule: added when the name has none or another one, kept when
-            // it is there; an existing file is replaced.
+            // it is there; an existing file is replaced once the user says so.
             const struct {
                 std::string chosen;
                 std::string written;
@@ -506,29 +506,36 @@ TEST(StudioExport, BadInput)
                          {"old.mp3", "old.mp3"},
                          {"LOUD.MP3", "LOUD.MP3"}};
             for (const auto& n : names) {
+                const bool there = fs::exists(folder / n.written);
+                MuiTestQueueAnswer("request", 1, "");
+                before = MuiTestShownCount("request");
                 ExportThroughWindow(s, mp3, (folder / n.chosen).string());
+                EXPECT_EQ(requestsAfter(before), there ? 1u : 0u) << n.chosen;
+                MuiTestResetAnswers();
                 const Decoded sound = exportcheck::DecodeMp3(folder / n.written);
                 EXPECT_TRUE(sound.ok) << n.chosen;
                 EXPECT_EQ(sound.Frames(), kRate / 2) << n.chosen;
             }
 
-            // Places that take no file: the request names it, nothing is left behind.
+            // Places that take no file: the request names it and the reason the system
+            // gave, nothing is left behind.
             const std::string longName = (folder / std::string(160, 'x')).string();
             const struct {
                 std::string path;
                 std::string request;
             } places[] = {
                 {longName, "The file name is too long !"},
-                {"/proc/x.mp3", "/proc/x.mp3 could not be written !"},
+                {"/proc/x.mp3", "/proc/x.mp3 could not be written:\n"},
                 {(folder / "missing/x.mp3").string(),
-                 (folder / "missing/x.mp3").string() + " could not be written !"},
+                 (folder / "missing/x.mp3").string() +
+                     " could not be written:\nthere is no such file or folder !"},
             };
             for (const auto& p : places) {
                 MuiTestQueueAnswer("request", 0, "");
                 before = MuiTestShownCount("request");
                 ExportThroughWindow(s, mp3, p.path);
                 EXPECT_EQ(requestsAfter(before), 1u) << p.path;
-                EXPECT_EQ(LastRequest(), p.request);
+                EXPECT_TRUE(LastRequest().starts_with(p.request)) << LastRequest();
             }
             // A mix longer than a 32-bit length: a long 1000 Hz clip beside a short one
             // of 384000 Hz, which the mix takes, would be some 4.5 GB.
@@ -548,7 +555,7 @@ TEST(StudioExport, BadInput)
             before = MuiTestShownCount("request");
             SaveThroughWindow(s, 0, "/dev/full");
             EXPECT_EQ(requestsAfter(before), 1u);
-            EXPECT_EQ(LastRequest(), "/dev/full could not be written !");
+            EXPECT_EQ(LastRequest(), "/dev/full could not be written:\nit is not a plain file !");
             EXPECT_TRUE(fs::is_character_file("/dev/full"));
             if (geteuid() != 0) { // root writes into any folder
                 MuiTestQueueAnswer("request", 0, "");
@@ -565,6 +572,70 @@ TEST(StudioExport, BadInput)
     });
     fs::permissions(folder / "locked", fs::perms::owner_all);
     MuiTestResetAnswers();
+}
+
+// The two requesters that save ask before they replace a file that is there, naming
+// the file that would be written (the export's with its extension): "No" writes
+// nothing and leaves the file as it was, "Yes" replaces it.
+TEST(StudioExport, SaveRequestersAskBeforeTheyReplaceAFile)
+{
+    ForgetAllSettings();
+    fxtest::Folder folder;
+    const std::string chosenToo = "a file chosen by mistake";
+    MuiTestResetAnswers();
+    RunStudio([&](Script& script) {
+        script.InMain([&](Object* app) {
+            const Studio s = Find(app);
+            const LONG mp3[4] = {0, 0, 0, 0};
+            const std::vector<UBYTE> tone = exportcheck::Tones({{440.0, 0.5}}, kRate, 2, kRate / 4);
+            fxtest::AddClip(s.lanes[0], fxtest::NewClip(s.mixer, s.lanes[0], tone, kRate, 2));
+            TracksOn(s, {0});
+            const struct {
+                const char* name;
+                std::string chosen;  // in the requester
+                std::string written; // the file asked about
+                bool exported;       // else saved through the Save Music window
+            } cases[] = {
+                {"Export music as...", (folder / "song").string(), (folder / "song.mp3").string(),
+                 true},
+                {"Save music as...", (folder / "song.wav").string(), (folder / "song.wav").string(),
+                 false},
+            };
+            for (const auto& c : cases) {
+                SCOPED_TRACE(c.name);
+                for (LONG answer : {0, 1}) {
+                    std::ofstream(c.written, std::ios::binary) << chosenToo;
+                    MuiTestResetAnswers();
+                    MuiTestQueueAnswer("request", answer, "");
+                    if (c.exported) {
+                        ExportThroughWindow(s, mp3, c.chosen);
+                    } else {
+                        SaveThroughWindow(s, 0, c.chosen);
+                        EXPECT_EQ(IsOpen(FindWindow(app, kSaveWindowID)), answer == 0)
+                            << "No leaves the window open, as Cancel does";
+                    }
+                    EXPECT_EQ(MuiTestShownCount("request"), 1u);
+                    EXPECT_EQ(LastRequest(),
+                              c.written + "\nalready exists. Do you want to replace it ?");
+                    std::ifstream in(c.written, std::ios::binary);
+                    const std::string now((std::istreambuf_iterator<char>(in)), {});
+                    if (answer == 0) {
+                        EXPECT_EQ(now, chosenToo) << "No writes nothing";
+                    } else {
+                        const Decoded sound = c.exported ? exportcheck::DecodeMp3(c.written)
+                                                         : exportcheck::DecodeSndfile(c.written);
+                        EXPECT_TRUE(sound.ok) << "Yes replaces it";
+                    }
+                    for (const auto& entry : fs::directory_iterator(folder / "")) {
+                        EXPECT_EQ(entry.path().string().find(".part"), std::string::npos)
+                            << entry.path();
+                    }
+                }
+            }
+            MuiTestResetAnswers();
+            MuiTestChooseMenu(s.main, kQuitItem);
+        });
+    });
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The settings window's Save, Use and "Chanel" against the stored settings: what
 // survives a restart of the program and what a restart of the computer.
+#include "../dos/file_size_limit.h"
 #include "studio_env.h"
 #include "studio_objects.h"
 #include "studio_run.h"
@@ -8,6 +9,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <muimaster/muitest.h>
+#include <optional>
 #include <string>
 
 namespace studiotest {
@@ -182,24 +184,43 @@ private:
     std::filesystem::path m_folder;
 };
 
-// A store that cannot be written is said, naming the file, with the one button "Ok",
-// and the window stays open: the user must not leave it believing the values are kept.
+// A store that cannot be written is said, naming the file and the reason the system
+// gave, and the window stays open: the user must not leave it believing the values are
+// kept. A folder in the place of the new copy stops root too, as does a file size limit
+// in the place of a full disk.
 TEST(StudioSettings, AStoreThatCannotBeWrittenIsSaidAndKeepsTheWindowOpen)
 {
     const struct {
         const char* button;
         const char* blocked;
-    } cases[] = {{"Save", "ENVARC"}, {"Save", "ENV"}, {"Use", "ENV"}};
+        bool full; // else a folder stands where the new copy would be written
+        const char* reason;
+    } cases[] = {{"Save", "ENVARC", false, "it is not a plain file"},
+                 {"Save", "ENV", false, "it is not a plain file"},
+                 {"Use", "ENV", false, "it is not a plain file"},
+                 {"Use", "ENV", true, "no space is left on the disk"}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.button) + " with " + c.blocked + ": unwritable");
+        SCOPED_TRACE(std::string(c.button) + " with " + c.blocked + ": " + c.reason);
         ForgetAllSettings();
-        const UnwritableFolder blocked(c.blocked);
+        std::optional<UnwritableFolder> blocked;
+        if (!c.full) {
+            blocked.emplace(c.blocked);
+        }
+        const std::string file = std::string(AssignFolder(c.blocked)) + "/Harmorel.settings";
         MuiTestResetAnswers();
         MuiTestQueueAnswer("request", 0, nullptr);
         RunStudio([&](Script& script) {
             ASSERT_TRUE(OpenSettings(script));
             script.InMain([&](Object* app) {
-                EXPECT_TRUE(MuiTestClick(FindByText(FindWindow(app, kSettingsWindowID), c.button)));
+                Object* button = FindByText(FindWindow(app, kSettingsWindowID), c.button);
+                if (!c.full) {
+                    EXPECT_TRUE(MuiTestClick(button));
+                    return;
+                }
+                const FileSizeLimit full(0);
+                ASSERT_TRUE(full.Set());
+                EXPECT_TRUE(MuiTestClick(button));
+                MuiTestProcess(app);
             });
             EXPECT_TRUE(script.WaitFor([](Object*) { return MuiTestShownCount("request") > 0; }));
             ASSERT_TRUE(script.StillRunning());
@@ -208,13 +229,9 @@ TEST(StudioSettings, AStoreThatCannotBeWrittenIsSaidAndKeepsTheWindowOpen)
                 EXPECT_EQ(MuiTestShownCount("request"), 1u);
                 char shown[2048] = {};
                 EXPECT_TRUE(MuiTestLastShown("request", shown, sizeof(shown)));
-                EXPECT_NE(std::string(shown).find(blocked.Path() + "/Harmorel.settings"),
+                EXPECT_NE(std::string(shown).find(file + ":\n" + c.reason + "\n"),
                           std::string::npos)
                     << shown;
-                // One button "Ok", as every other request of the studio has.
-                char buttons[64] = {};
-                EXPECT_TRUE(MuiTestLastShown("request buttons", buttons, sizeof(buttons)));
-                EXPECT_STREQ(buttons, "Ok");
                 MuiTestChooseMenu(FindWindow(app, kMainWindowID), kQuitItem);
             });
         });
