@@ -1,32 +1,70 @@
 // The drum pad window: nine pads of different sizes in two rows. Each pad stands in a
-// column of its own, alone or with a spacer above or below it.
+// column of its own, alone or with a spacer above or below it. On a screen smaller
+// than the window the pads ask for, every pad is drawn smaller by one factor.
 #include "gui.h"
 #include "studio.h"
 #include "taglist.h"
 
+#include <algorithm>
 #include <classes/drum/drum.h>
+#include <intuition/intuition.h>
 
 namespace {
 
 // Values of the group attribute 0x8042C008 that go with the spacers.
 enum class PadPlace : LONG { AboveSpacer = 0, Alone = 1, UnderSpacer = 2 };
 
-// The pads in their order of creation: label (also the function key) and size.
+// The pads in their order of creation: label (also the function key), size and row.
 struct PadSpec {
     int index; // into DrumPad
     CONST_STRPTR label;
     LONG size;
+    int row; // 0 or 1
 };
+constexpr int kRows = 2;
 constexpr PadSpec kPads[kDrumSlotCount] = {
-    {0, "F1", 100}, {1, "F2", 150}, {2, "F3", 300}, {3, "F4", 150}, {4, "F5", 100},
-    {7, "F8", 200}, {5, "F6", 300}, {6, "F7", 300}, {8, "F9", 200},
+    {0, "F1", 100, 0}, {1, "F2", 150, 0}, {2, "F3", 300, 0}, {3, "F4", 150, 0}, {4, "F5", 100, 0},
+    {7, "F8", 200, 1}, {5, "F6", 300, 1}, {6, "F7", 300, 1}, {8, "F9", 200, 1},
 };
+
+// What the window's frames and spacing and a desktop's window border and title bar
+// take around the pads.
+constexpr LONG kRoomAroundWidth = 48;
+constexpr LONG kRoomAroundHeight = 80;
+constexpr LONG kFullSize = 100; // percent
+constexpr LONG kLeastSize = 25; // percent: a pad stays a target a mouse hits
+
+// The pads' sizes in percent of those asked for: all of it on a screen that holds the
+// window they ask for, less on a smaller one. The rows stand side by side in width
+// and one above the other in height.
+LONG PadPercent()
+{
+    LONG rowWidth[kRows] = {};
+    LONG rowHeight[kRows] = {};
+    for (const PadSpec& pad : kPads) {
+        rowWidth[pad.row] += pad.size;
+        rowHeight[pad.row] = std::max(rowHeight[pad.row], pad.size);
+    }
+    const LONG width = std::max(rowWidth[0], rowWidth[1]);
+    const LONG height = rowHeight[0] + rowHeight[1];
+    Screen* screen = LockPubScreen(nullptr);
+    if (screen == nullptr) {
+        return kFullSize;
+    }
+    const LONG percent =
+        std::min({kFullSize, (screen->Width - kRoomAroundWidth) * kFullSize / width,
+                  (screen->Height - kRoomAroundHeight) * kFullSize / height});
+    UnlockPubScreen(nullptr, screen);
+    return std::max(percent, kLeastSize);
+}
 
 void MakePads(Studio& s)
 {
+    const LONG percent = PadPercent();
     for (const PadSpec& pad : kPads) {
+        const LONG size = pad.size * percent / kFullSize;
         s.DrumPad[pad.index] = MUI_NewObject(MUIC_Drum, MUIA_Drum_Key, pad.label, MUIA_Drum_Width,
-                                             pad.size, MUIA_Drum_Height, pad.size, TAG_DONE);
+                                             size, MUIA_Drum_Height, size, TAG_DONE);
     }
 }
 

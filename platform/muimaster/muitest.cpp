@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPixmap>
 #include <QPointer>
 #include <QUrl>
@@ -311,6 +312,29 @@ BOOL MuiTestSaveWindowPng(Object* window, CONST_STRPTR path)
         return FALSE;
     }
     return top->grab().save(QString::fromUtf8(path), "PNG") ? TRUE : FALSE;
+}
+
+BOOL MuiTestSaveScreenPng(Object* app, CONST_STRPTR path)
+{
+    ApplicationData* data = ApplicationOf(app);
+    const QRect area = DefaultScreenArea();
+    if (data == nullptr || path == nullptr || area.isEmpty()) {
+        return FALSE;
+    }
+    QImage screen(area.size(), QImage::Format_ARGB32);
+    screen.fill(QColor(60, 60, 60));
+    QPainter painter(&screen);
+    painter.setPen(QColor(0, 0, 0));
+    Object* state = reinterpret_cast<Object*>(data->windows.mlh_Head);
+    while (Object* window = NextObject(&state)) {
+        if (QWidget* top = OpenWindowWidget(window)) {
+            const QRect place = top->geometry().translated(-area.topLeft());
+            painter.drawPixmap(place.topLeft(), top->grab());
+            painter.drawRect(place.adjusted(0, 0, -1, -1));
+        }
+    }
+    painter.end();
+    return screen.save(QString::fromUtf8(path), "PNG") ? TRUE : FALSE;
 }
 
 BOOL MuiTestResizeWindow(Object* window, LONG width, LONG height)

@@ -49,6 +49,10 @@ BOOL MuiTestSaveWindowPng(Object* window, CONST_STRPTR path);
 // Windows open from now on as on a screen of this size at 0, 0, with nothing of it
 // taken by panels; 0 x 0 gives the real screen back.
 void MuiTestSetScreenSize(LONG width, LONG height);
+// Renders the screen windows open on (the made-up one of the size above) with the
+// application's open windows at their places, in the order of its window list, each
+// outlined, as a PNG file.
+BOOL MuiTestSaveScreenPng(Object* app, CONST_STRPTR path);
 // Gives an open window a new size, as a user dragging its size gadget does.
 BOOL MuiTestResizeWindow(Object* window, LONG width, LONG height);
 

@@ -1,5 +1,6 @@
 // The QApplication of the MUI layer and the main task's Wait, which runs Qt's loop.
 #include "mui_qt.h"
+#include "window_places.h"
 #include "window_private.h"
 
 #include <QAbstractEventDispatcher>
@@ -47,6 +48,17 @@ void ServeWindowPointer(Window* window, TagItem* tags)
     }
 }
 
+BOOL ServeScreenSize(LONG* width, LONG* height)
+{
+    const QRect area = DefaultScreenArea();
+    if (area.isEmpty()) {
+        return FALSE;
+    }
+    *width = area.width();
+    *height = area.height();
+    return TRUE;
+}
+
 QtMessageHandler g_qtMessages = nullptr;
 
 // The off-screen platform tells of every window feature it lacks, and Qt of a session
@@ -85,6 +97,7 @@ void EnsureQt()
     SetTaskWaiter(g_mainTask, &waiter);
     ExecBreakSignalsToTask(g_mainTask);
     SetWindowPointerHandler(ServeWindowPointer);
+    SetScreenSizeHandler(ServeScreenSize);
     InstallInputFilter();
 }
 

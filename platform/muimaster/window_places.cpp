@@ -121,6 +121,11 @@ ScreenAreaFinder SetScreenAreaFinder(ScreenAreaFinder finder)
     return previous;
 }
 
+QRect DefaultScreenArea()
+{
+    return g_screenArea(QRect());
+}
+
 QRect FitToScreen(const QRect& place)
 {
     const QRect area = g_screenArea(place);

@@ -17,6 +17,8 @@ using ScreenAreaFinder = QRect (*)(const QRect& place);
 // Installs another finder (a test's screen of a made-up size); gives back the one it
 // replaces. Main task only.
 ScreenAreaFinder SetScreenAreaFinder(ScreenAreaFinder finder);
+// The part of the first screen that windows may cover (LockPubScreen's size).
+QRect DefaultScreenArea();
 // The place moved and made smaller where needed, so that the whole window is in
 // the screen area it opens on: a place kept on another, larger screen, or off any
 // screen, still opens a window that can be seen.

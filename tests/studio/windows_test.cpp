@@ -329,5 +329,69 @@ TEST(StudioWindows, FirstStartOpensReadableWindows)
               0u);
 }
 
+// A first start on a 1024 x 768 screen: every window of the studio fits it whole, the
+// drum pads drawn smaller where the window they ask for is wider or higher than the
+// screen. Each window's picture and one of the studio on the screen are saved as
+// screen-1024x768*.png.
+TEST(StudioWindows, EveryWindowFitsA1024By768ScreenAtTheFirstStart)
+{
+    constexpr LONG kScreenWidth = 1024;
+    constexpr LONG kScreenHeight = 768;
+    constexpr ULONG kSaveMusicWindowID = MAKE_ID('H', 'R', 'L', '9');
+    struct Shown {
+        ULONG id;
+        IPTR menuItem; // 0: a toolbar button opens it
+        const char* picture;
+        const char* name;
+    };
+    const Shown windows[] = {
+        {kMainWindowID, 0, nullptr, "Harmorel"},
+        {kAboutWindowID, 1, nullptr, "About"},
+        {kDrumpadWindowID, 8, nullptr, "Drumpad"},
+        {kPianoWindowID, 9, nullptr, "Piano"},
+        {kExportWindowID, 0, "toolbar/document-save-as.png", "Export"},
+        {kMidiInfoWindowID, 10, nullptr, "Midi-Info"},
+        {kSettingsWindowID, 5, nullptr, "Settings"},
+        {kSaveMusicWindowID, 0, "toolbar/document-save-as-3.png", "Save-Music"},
+    };
+    ForgetAllSettings();
+    MuiTestSetScreenSize(kScreenWidth, kScreenHeight);
+    RunStudio([&](Script& script) {
+        for (const Shown& w : windows) {
+            SCOPED_TRACE(w.name);
+            script.InMain([&](Object* app) {
+                Object* main = FindWindow(app, kMainWindowID);
+                if (w.menuItem != 0) {
+                    EXPECT_TRUE(MuiTestChooseMenu(main, w.menuItem));
+                } else if (w.picture != nullptr) {
+                    EXPECT_TRUE(MuiTestClick(FindPicture(main, w.picture)));
+                }
+            });
+            ASSERT_TRUE(script.WaitFor([&](Object* app) { return IsOpen(FindWindow(app, w.id)); }));
+            script.InMain([&](Object* app) {
+                Object* window = FindWindow(app, w.id);
+                KPrintF("SIZE %s %ld x %ld at %ld,%ld\n", w.name,
+                        (long)Attr(window, MUIA_Window_Width),
+                        (long)Attr(window, MUIA_Window_Height),
+                        (long)Attr(window, MUIA_Window_LeftEdge),
+                        (long)Attr(window, MUIA_Window_TopEdge));
+                EXPECT_LE(Attr(window, MUIA_Window_Width), IPTR{kScreenWidth});
+                EXPECT_LE(Attr(window, MUIA_Window_Height), IPTR{kScreenHeight});
+                const fs::path file =
+                    OutputFolder() / ("screen-1024x768-" + std::string(w.name) + ".png");
+                fs::remove(file);
+                EXPECT_TRUE(MuiTestSaveWindowPng(window, file.c_str()));
+                // The studio on the screen with the drum pads, its widest window, open.
+                if (w.id == kDrumpadWindowID) {
+                    EXPECT_TRUE(MuiTestSaveScreenPng(
+                        app, (OutputFolder() / "screen-1024x768.png").c_str()));
+                }
+            });
+        }
+        Quit(script);
+    });
+    MuiTestSetScreenSize(0, 0);
+}
+
 } // namespace
 } // namespace studiotest
