@@ -48,6 +48,11 @@ endfunction()
 set(HARMOREL_THREADED_SUITES exec_test muimaster_test audio_test player_test timer_test camd_test
     midi_test sound_test fxforge_test drum_test)
 add_custom_target(harmorel_threaded_tests)
+# The suites that play sound in real time (or drive what does) and wait on what the
+# device rendered: labelled "realtime", so that their run again and again under load
+# is one command (README, "Tests").
+set(HARMOREL_REALTIME_SUITES player_test hiddenplayers_test sound_test fxforge_test drum_test
+    pi_test midi_test audio_test studio_test reggae_test)
 
 # harmorel_test(<name> SOURCES ... LIBS ... ENV ...): one GoogleTest executable.
 function(harmorel_test name)
@@ -56,6 +61,11 @@ function(harmorel_test name)
   if(name IN_LIST HARMOREL_THREADED_SUITES)
     list(APPEND properties LABELS threaded)
     add_dependencies(harmorel_threaded_tests ${name})
+  endif()
+  if(name IN_LIST HARMOREL_REALTIME_SUITES)
+    # The folder's label, added to every test of it: a second label given with the
+    # discovered tests' properties would not reach them as a list.
+    set_property(DIRECTORY APPEND PROPERTY LABELS realtime)
   endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE harmorel_platform harmorel_muitest ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)

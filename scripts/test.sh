@@ -47,25 +47,24 @@ known_findings() { # <build>: ctest arguments that leave them out
   fi
 }
 
-# A test that fails is run once more before it counts as failed: a few tests of sound
-# played in real time still depend on how a loaded machine schedules the players'
-# processes. A fault fails both runs; the first failure stays in the log.
+# Each test runs once: a test of sound played in real time waits on what the device
+# rendered, not on the clock, so a loaded machine makes it slower, never wrong.
 run_normal() {
   ./scripts/build.sh &&
-    ctest --test-dir build --output-on-failure --repeat until-pass:2 -j "$jobs" --timeout 600
+    ctest --test-dir build --output-on-failure -j "$jobs" --timeout 600
 }
 
 run_asan() {
   configure_checked build-asan "address;undefined" &&
     cmake --build build-asan -j "$jobs" &&
-    ctest --test-dir build-asan --output-on-failure --repeat until-pass:2 -j "$jobs" --timeout 600 \
+    ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 600 \
       $(known_findings asan)
 }
 
 run_tsan() {
   configure_checked build-tsan thread &&
     cmake --build build-tsan -j "$jobs" --target harmorel_threaded_tests &&
-    ctest --test-dir build-tsan -L threaded --output-on-failure --repeat until-pass:2 -j "$jobs" --timeout 600 \
+    ctest --test-dir build-tsan -L threaded --output-on-failure -j "$jobs" --timeout 600 \
       $(known_findings tsan)
 }
 

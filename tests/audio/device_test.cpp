@@ -1,5 +1,6 @@
 // The audio device with its backends: what the capture file holds, real-time
 // pacing, stops, shutdown, and the quiet fall-back when there is no sound card.
+#include "capture_growth.h"
 #include "sound_check.h"
 
 #include <atomic>
@@ -68,8 +69,19 @@ protected:
         setenv("HARMOREL_AUDIO", backend.c_str(), 1);
     }
 
+    // The capture backend, opened: what its file holds past header_ has been rendered.
+    void UseCapture()
+    {
+        Use("capture:" + capture_);
+        ASSERT_STREQ(AudioDeviceBackend(), "capture");
+        header_ = CaptureFileSize(capture_);
+    }
+    // Waits until the device has rendered something that is not silence.
+    bool WaitUntilSounding() const { return WaitForCaptureSound(capture_, header_); }
+
     std::string folder_;
     std::string capture_;
+    std::size_t header_ = 0;
 };
 
 TEST_F(AudioDevice, CaptureHoldsWhatSounded)
@@ -126,24 +138,24 @@ TEST_F(AudioDevice, NullBackendPlaysInRealTime)
 
 TEST_F(AudioDevice, StopWhilePlayingEndsWithoutTheEndCall)
 {
-    Use("null");
+    UseCapture();
     const auto pcm = Tone(441.0, 44100, 2, 44100 * 5);
     Ended ended;
     AudioStream* stream = AudioStreamStart(Desc(pcm, 2, 44100, &ended));
     ASSERT_NE(stream, nullptr);
-    std::this_thread::sleep_for(30ms);
+    ASSERT_TRUE(WaitUntilSounding());
     AudioStreamStop(stream);
     EXPECT_EQ(ended.count, 0);
 }
 
 TEST_F(AudioDevice, ShutdownEndsWhatStillPlays)
 {
-    Use("null");
+    UseCapture();
     const auto pcm = Tone(441.0, 44100, 1, 44100 * 5);
     Ended ended;
     AudioStream* stream = AudioStreamStart(Desc(pcm, 1, 22050, &ended));
     ASSERT_NE(stream, nullptr);
-    std::this_thread::sleep_for(20ms);
+    ASSERT_TRUE(WaitUntilSounding());
     AudioDeviceShutdown();
     EXPECT_EQ(ended.count, 1);
     AudioStreamStop(stream);

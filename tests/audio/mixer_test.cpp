@@ -260,14 +260,21 @@ TEST(Mixer, RemoveWhileRenderingEndsWithoutTheEndCall)
     AudioStream* stream = mixer.Add(Desc(pcm, 2, 44100, 16, 1.0f, &ends));
     ASSERT_NE(stream, nullptr);
     std::atomic<bool> run{true};
+    std::atomic<int> blocks{0};
     std::thread audio([&] {
         std::vector<std::int16_t> block(256 * 2);
         while (run) {
             mixer.Render(block.data(), 256);
+            ++blocks;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // The stream has joined and is being rendered when it is removed.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (blocks < 3 && std::chrono::steady_clock::now() < until) {
+        std::this_thread::yield();
+    }
+    EXPECT_GE(blocks, 3);
     mixer.Remove(stream);
     run = false;
     audio.join();

@@ -192,6 +192,23 @@ public:
         ++wakes;
         woken_.release();
     }
+    // For the task that signals: waits until the waiting task has entered Block `n`
+    // times, so the signal comes while it waits there (FALSE after ten seconds).
+    bool WaitForBlocks(int n) const
+    {
+        return Eventually([&] { return blocks.load() >= n; });
+    }
+    template <typename Done> static bool Eventually(Done done)
+    {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > until) {
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
     std::function<void()> onFirstBlock;
     std::atomic<int> blocks{0};
     std::atomic<int> wakes{0};
@@ -207,7 +224,7 @@ TEST_F(SignalsTest, WaitRunsTheTasksWaiter)
     FakeWaiter waiter;
     SetTaskWaiter(self, &waiter);
     PartnerTask partner([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_TRUE(waiter.WaitForBlocks(1));
         Signal(self, SIGBREAKF_CTRL_C);
     });
     EXPECT_EQ(Wait(SIGBREAKF_CTRL_C), SIGBREAKF_CTRL_C);
@@ -234,9 +251,9 @@ TEST_F(SignalsTest, WaitInsideTheWaitersLoopKeepsTheOuterWaitAwake)
     waiter.onFirstBlock = [&] { innerGot = Wait(SIGBREAKF_CTRL_E); };
     SetTaskWaiter(self, &waiter);
     PartnerTask partner([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_TRUE(waiter.WaitForBlocks(2)) << "the inner wait";
         Signal(self, SIGBREAKF_CTRL_E);
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_TRUE(FakeWaiter::Eventually([&] { return innerGot.load() != 0; }));
         Signal(self, SIGBREAKF_CTRL_C);
     });
     EXPECT_EQ(Wait(SIGBREAKF_CTRL_C), SIGBREAKF_CTRL_C);

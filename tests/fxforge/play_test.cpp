@@ -108,12 +108,13 @@ TEST(FxforgePlay, TracksArePaddedToTheLongest)
     Put(rig, 3, PatternPcm(11025, 2), kRate, 2);
     rig.TrackOn(0);
     rig.TrackOn(3);
+    const std::size_t played = capture.FramesWritten();
     Play(rig);
     ASSERT_TRUE(PlayEnds(rig));
     // The players start one after another, in whatever order a loaded machine runs
     // them: the lamp's moment is noted, and both are let sound to their ends.
     const std::size_t lampOut = capture.FramesWritten();
-    ASSERT_TRUE(ServeUntilSilent(rig.app, capture));
+    ASSERT_TRUE(ServeUntilSilent(rig.app, capture, played));
     ASSERT_TRUE(capture.Finish());
     const auto runs = capture.Runs();
     ASSERT_FALSE(runs.empty());
@@ -166,9 +167,10 @@ TEST(FxforgePlay, EveryFormPlaysAtItsOwnSpeed)
         rig.TrackOn(1);
         rig.TrackOn(2);
         SetAttrs(rig.mixer, MUIA_Fxforge_TrackVolume0 + 2, 0, TAG_DONE);
+        const std::size_t played = capture.FramesWritten();
         Play(rig);
         ASSERT_TRUE(PlayEnds(rig));
-        ASSERT_TRUE(ServeUntilSilent(rig.app, capture));
+        ASSERT_TRUE(ServeUntilSilent(rig.app, capture, played));
         ASSERT_TRUE(capture.Finish());
         const auto runs = capture.Runs();
         ASSERT_FALSE(runs.empty());
@@ -217,13 +219,14 @@ TEST(FxforgePlay, PlayWhilePlayingIsIgnoredAndStopStops)
     ExpectRequests();
     Put(rig, 0, PatternPcm(44100, 2), kRate, 2);
     rig.TrackOn(0);
+    const std::size_t played = capture.FramesWritten();
     Play(rig);
-    ServeFor(rig.app, std::chrono::milliseconds(100));
+    ASSERT_TRUE(ServeUntilSounding(rig.app, capture, played));
     DoMethod(rig.mixer, MUIM_Fxforge_Play);
-    ServeFor(rig.app, std::chrono::milliseconds(100));
+    ASSERT_TRUE(ServeRendered(rig.app, capture, std::chrono::milliseconds(100)));
     DoMethod(rig.mixer, MUIM_Fxforge_Stop);
     ASSERT_TRUE(PlayEnds(rig));
-    ServeFor(rig.app, std::chrono::milliseconds(100));
+    ASSERT_TRUE(ServeUntilSilent(rig.app, capture, played)) << "Stop ended the sound";
     ASSERT_TRUE(capture.Finish());
     const auto runs = capture.Runs();
     ASSERT_EQ(runs.size(), 1u);
@@ -259,15 +262,17 @@ TEST(FxforgePlay, PlayAfterStopPlaysAgain)
     ExpectRequests();
     Put(rig, 0, PatternPcm(8820, 2), kRate, 2);
     rig.TrackOn(0);
+    // Each play is stopped once it sounds, and the silence after it sets it apart.
     for (int time = 0; time < 3; ++time) {
+        const std::size_t played = capture.FramesWritten();
         Play(rig);
-        ServeFor(rig.app, std::chrono::milliseconds(50));
+        ASSERT_TRUE(ServeUntilSounding(rig.app, capture, played)) << "play " << time;
         DoMethod(rig.mixer, MUIM_Fxforge_Stop);
         SetAttrs(rig.playLamp, MUIA_Lamp_State, 0, TAG_DONE);
+        ASSERT_TRUE(ServeUntilSilent(rig.app, capture, played)) << "play " << time;
     }
     Play(rig);
     ASSERT_TRUE(PlayEnds(rig));
-    ServeFor(rig.app, std::chrono::milliseconds(50));
     ASSERT_TRUE(capture.Finish());
     const auto runs = capture.Runs();
     ASSERT_FALSE(runs.empty());

@@ -49,16 +49,17 @@ TEST(FxforgeRemove, RemoveWhilePlaying)
     AddClip(rig.lanes[0], NewClip(rig.mixer, rig.lanes[0], pcm, 44100, 2));
     AddClip(rig.lanes[0], NewClip(rig.mixer, rig.lanes[0], pcm, 44100, 2));
     rig.TrackOn(0);
+    const std::size_t played = capture.FramesWritten();
     SetAttrs(rig.playLamp, MUIA_Lamp_State, 1, TAG_DONE);
     DoMethod(rig.mixer, MUIM_Fxforge_Play);
     Object* clip = Clips(rig.lanes[0])[0];
     DoMethod(clip, MUIM_Sound_Play);
-    ServeFor(rig.app, std::chrono::milliseconds(50));
+    ASSERT_TRUE(ServeUntilSounding(rig.app, capture, played));
     ASSERT_TRUE(MuiTestChooseContextMenu(clip, 3));
     rig.Serve();
     EXPECT_EQ(Clips(rig.lanes[0]).size(), 1u);
     DoMethod(rig.mixer, MUIM_Fxforge_Stop);
-    ServeFor(rig.app, std::chrono::milliseconds(50));
+    EXPECT_TRUE(ServeUntilSilent(rig.app, capture, played)) << "Stop ended what sounded";
     EXPECT_TRUE(capture.Finish());
 }
 

@@ -3,6 +3,7 @@
 #include "../audio/capture_growth.h"
 #include "sound_check.h"
 
+#include <algorithm>
 #include <audio/audio.h>
 #include <cmath>
 #include <cstdlib>
@@ -52,15 +53,6 @@ void ServeOnce(Object* app)
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
 }
 
-bool ServeFor(Object* app, std::chrono::milliseconds time)
-{
-    const auto until = std::chrono::steady_clock::now() + time;
-    while (std::chrono::steady_clock::now() < until) {
-        ServeOnce(app);
-    }
-    return true;
-}
-
 void Load(Object* player, const std::vector<UBYTE>& pcm, ULONG rate, ULONG channels, Object* lamp,
           ULONG bits)
 {
@@ -98,6 +90,7 @@ Capture::Capture()
     setenv("HARMOREL_AUDIO", ("capture:" + path_).c_str(), 1);
     // Opened now, so that a test in which nothing sounds still has a capture to read.
     AudioDeviceBackend();
+    header_ = FramesWritten();
 }
 
 Capture::~Capture()
@@ -127,7 +120,8 @@ std::size_t Capture::FramesWritten() const
 
 bool Capture::SoundedSince(std::size_t from) const
 {
-    return CaptureSoundedAfter(path_, from * AUDIO_DEVICE_CHANNELS * sizeof(std::int16_t));
+    return CaptureSoundedAfter(path_, std::max(from, header_) * AUDIO_DEVICE_CHANNELS *
+                                          sizeof(std::int16_t));
 }
 
 std::vector<std::pair<std::size_t, std::size_t>> Capture::Runs() const
@@ -155,8 +149,17 @@ bool ServeRendered(Object* app, const Capture& capture, std::chrono::millisecond
         app, [&] { return capture.FramesWritten() >= until; }, std::chrono::seconds(30));
 }
 
-bool ServeUntilSilent(Object* app, const Capture& capture)
+bool ServeUntilSounding(Object* app, const Capture& capture, std::size_t from)
 {
+    return ServeUntil(
+        app, [&] { return capture.SoundedSince(from); }, std::chrono::seconds(30));
+}
+
+bool ServeUntilSilent(Object* app, const Capture& capture, std::size_t from)
+{
+    if (!ServeUntilSounding(app, capture, from)) {
+        return false;
+    }
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     do {
         const std::size_t from = capture.FramesWritten();

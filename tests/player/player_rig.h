@@ -42,7 +42,6 @@ PlayerRig MakePlayerRig(int players, TagItem* playerTags = nullptr);
 template <typename Done>
 bool ServeUntil(Object* app, Done done,
                 std::chrono::milliseconds limit = std::chrono::milliseconds(10000));
-bool ServeFor(Object* app, std::chrono::milliseconds time);
 
 void Load(Object* player, const std::vector<UBYTE>& pcm, ULONG rate, ULONG channels, Object* lamp,
           ULONG bits = 16);
@@ -73,6 +72,7 @@ public:
 private:
     std::string folder_;
     std::string path_;
+    std::size_t header_ = 0; // the frames the file's header takes, as FramesWritten counts
     std::vector<std::int16_t> samples_;
 };
 
@@ -80,10 +80,14 @@ private:
 // heard is counted in the device's own time, which a loaded machine lets fall behind
 // the wall clock. FALSE after half a minute.
 bool ServeRendered(Object* app, const Capture& capture, std::chrono::milliseconds time);
-// Serves the application until the device has rendered a tenth of a second of silence:
-// whatever was playing has sounded to its end, however late a loaded machine started
-// it. FALSE after half a minute.
-bool ServeUntilSilent(Object* app, const Capture& capture);
+// Serves the application until something has sounded past frame `from` (as
+// FramesWritten counts): a playback started after `from` has begun, however late a
+// loaded machine runs it. FALSE after half a minute.
+bool ServeUntilSounding(Object* app, const Capture& capture, std::size_t from);
+// Serves the application until something has sounded past frame `from` and then the
+// device has rendered a tenth of a second of silence: what was started after `from` has
+// sounded to its end (or was stopped). FALSE after half a minute for each of the two.
+bool ServeUntilSilent(Object* app, const Capture& capture, std::size_t from);
 
 // Whether the capture from frame `at` on holds `pcm` (stereo) at the 16.16 `level`.
 ::testing::AssertionResult SoundsAt(const Capture& capture, std::size_t at,

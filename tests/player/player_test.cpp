@@ -62,7 +62,7 @@ TEST_F(Player, OneLoadPlaysTheWholeBufferFromItsStartEachTime)
     DoMethod(player, MUIM_Player_Stop); // not playing: changes nothing
     DoMethod(player, MUIM_Player_Play);
     ASSERT_TRUE(LampSetsReach(1)) << "the end of the data switches the lamp off";
-    ServeFor(rig.app, 50ms);
+    ASSERT_TRUE(ServeRendered(rig.app, capture, 50ms)) << "a gap between the two plays";
     DoMethod(player, MUIM_Player_Play);
     ASSERT_TRUE(LampSetsReach(2));
     ExpectLampOffInMainTask();
@@ -86,7 +86,7 @@ TEST_F(Player, VolumeAppliesFromTheNextLoadOnAndNotAtCreation)
     SetAttrs(player, MUIA_Player_Volume, 50, TAG_DONE);
     DoMethod(player, MUIM_Player_Play);
     ASSERT_TRUE(LampSetsReach(1));
-    ServeFor(rig.app, 50ms);
+    ASSERT_TRUE(ServeRendered(rig.app, capture, 50ms));
     Load(player, pcm, kRate, 2, rig.lamp);
     DoMethod(player, MUIM_Player_Play);
     ASSERT_TRUE(LampSetsReach(2));
@@ -109,7 +109,7 @@ TEST_F(Player, AVolumeOutsideZeroToHundredIsTakenAtTheNearerEnd)
         Load(player, pcm, kRate, 2, rig.lamp);
         DoMethod(player, MUIM_Player_Play);
         ASSERT_TRUE(LampSetsReach(rig.watch->sets.size() + 1)) << "volume " << volume;
-        ServeFor(rig.app, 50ms);
+        ASSERT_TRUE(ServeRendered(rig.app, capture, 50ms));
     }
     ASSERT_TRUE(capture.Finish());
     const auto runs = capture.Runs();
@@ -122,8 +122,10 @@ TEST_F(Player, StopEndsThePlaybackAndTheLampGoesOffInTheMainTask)
     Make(1);
     const auto pcm = Pattern(3 * kRate);
     Load(rig.players[0], pcm, kRate, 2, rig.lamp);
+    const std::size_t played = capture.FramesWritten();
     DoMethod(rig.players[0], MUIM_Player_Play);
-    ServeFor(rig.app, 300ms);
+    ASSERT_TRUE(ServeUntilSounding(rig.app, capture, played));
+    ASSERT_TRUE(ServeRendered(rig.app, capture, 300ms));
     EXPECT_TRUE(rig.watch->sets.empty()) << "still playing";
     DoMethod(rig.players[0], MUIM_Player_Stop);
     ASSERT_TRUE(LampSetsReach(1));
@@ -139,7 +141,7 @@ TEST_F(Player, PlayBeforeAnyLoadSoundsNothingAndPushesNothing)
 {
     Make(1);
     DoMethod(rig.players[0], MUIM_Player_Play);
-    ServeFor(rig.app, 300ms);
+    ASSERT_TRUE(ServeRendered(rig.app, capture, 300ms));
     EXPECT_TRUE(rig.watch->sets.empty());
     ASSERT_TRUE(capture.Finish());
     EXPECT_TRUE(capture.Runs().empty());
@@ -183,11 +185,12 @@ TEST_F(Player, ALoadDuringAPlayLeavesThatPlaybackItsWholeSource)
     const auto first = Pattern(kRate / 2);
     const auto second = Pattern(kRate / 10);
     Load(player, first, kRate, 2, rig.lamp);
+    const std::size_t played = capture.FramesWritten();
     DoMethod(player, MUIM_Player_Play);
-    ServeFor(rig.app, 100ms);
+    ASSERT_TRUE(ServeUntilSounding(rig.app, capture, played)) << "the load comes during the play";
     Load(player, second, kRate, 2, rig.lamp);
     ASSERT_TRUE(LampSetsReach(1));
-    ServeFor(rig.app, 50ms);
+    ASSERT_TRUE(ServeRendered(rig.app, capture, 50ms));
     DoMethod(player, MUIM_Player_Play);
     ASSERT_TRUE(LampSetsReach(2));
 
@@ -213,16 +216,18 @@ TEST_F(Player, APlayWhilePlayingStartsAgainFromTheStart)
         Make(1);
         Object* player = rig.players[0];
         Load(player, pcm, kRate, 2, rig.lamp);
+        const std::size_t played = local.FramesWritten();
         DoMethod(player, MUIM_Player_Play);
-        ServeFor(rig.app, 150ms);
+        ASSERT_TRUE(ServeUntilSounding(rig.app, local, played));
+        ASSERT_TRUE(ServeRendered(rig.app, local, 150ms));
         if (stopFirst) {
             DoMethod(player, MUIM_Player_Stop);
         }
         DoMethod(player, MUIM_Player_Play);
-        ServeFor(rig.app, 100ms);
+        ASSERT_TRUE(ServeRendered(rig.app, local, 100ms));
         EXPECT_TRUE(rig.watch->sets.empty()) << "the lamp stays on while it plays again";
         ASSERT_TRUE(LampSetsReach(1));
-        ServeFor(rig.app, 100ms);
+        ASSERT_TRUE(ServeRendered(rig.app, local, 100ms)) << "time for a second lamp set";
         EXPECT_EQ(rig.watch->sets.size(), 1U);
         ExpectLampOffInMainTask();
 
@@ -270,8 +275,9 @@ TEST_F(Player, ASharedBufferIsHeldWhileLoadedOrPlayed)
         DoMethod(player, MUIM_Player_Load, shared->data, shared->length, kRate, 2, 16, rig.lamp);
     }
     EXPECT_EQ(shared->holders.load(), 3U) << "the owner and the two loads";
+    const std::size_t played = capture.FramesWritten();
     DoMethod(rig.players[0], MUIM_Player_Play);
-    ServeFor(rig.app, 100ms);
+    ASSERT_TRUE(ServeUntilSounding(rig.app, capture, played));
     EXPECT_EQ(shared->holders.load(), 3U) << "the playback holds its load's";
     // Replaced in both players while the first still plays it.
     const auto other = Pattern(kRate / 10);
@@ -297,15 +303,16 @@ TEST_F(Player, DisposalDuringAPlayEndsThePlaybackFirst)
         Make(1);
         const auto pcm = Pattern(3 * kRate);
         Load(rig.players[0], pcm, kRate, 2, rig.lamp);
+        const std::size_t played = local.FramesWritten();
         DoMethod(rig.players[0], MUIM_Player_Play);
-        ServeFor(rig.app, 300ms);
+        ASSERT_TRUE(ServeUntilSounding(rig.app, local, played));
         if (wholeApplication) {
             MUI_DisposeObject(rig.app);
             rig.app = nullptr;
         } else {
             DoMethod(rig.group, OM_REMMEMBER, rig.players[0]);
             MUI_DisposeObject(rig.players[0]);
-            ServeFor(rig.app, 200ms);
+            ASSERT_TRUE(ServeUntilSilent(rig.app, local, played)) << "the playback ended";
             MUI_DisposeObject(rig.app);
             rig.app = nullptr;
         }
@@ -332,7 +339,7 @@ TEST_F(Player, BuffersSoundAtTheirOwnRateAndChannels)
         Load(rig.players[0], buffers.back(), c.rate, c.channels, rig.lamp);
         DoMethod(rig.players[0], MUIM_Player_Play);
         ASSERT_TRUE(LampSetsReach(buffers.size())) << c.name;
-        ServeFor(rig.app, 100ms);
+        ASSERT_TRUE(ServeRendered(rig.app, capture, 100ms)) << "a gap between the tones";
     }
     ASSERT_TRUE(capture.Finish());
     soundcheck::Sound sound;

@@ -2,6 +2,7 @@
 // with a time limit, and a capture device per test.
 #pragma once
 
+#include "../audio/capture_growth.h"
 #include "../audio/sound_check.h"
 #include "../dos/temp_folder.h"
 
@@ -98,6 +99,8 @@ protected:
         capture_ = folder_ / "capture.wav";
         AudioDeviceShutdown();
         setenv("HARMOREL_AUDIO", ("capture:" + capture_).c_str(), 1);
+        AudioDeviceBackend(); // opened now: what the file holds from here on is sound
+        header_ = CaptureFileSize(capture_);
         SetSignal(0, SIGBREAKF_CTRL_C | SIGBREAKF_CTRL_D);
     }
 
@@ -113,8 +116,12 @@ protected:
         return soundcheck::ReadSound(capture_);
     }
 
+    // Waits until the device has rendered something that is not silence.
+    bool WaitUntilSounding() const { return WaitForCaptureSound(capture_, header_); }
+
     TempFolder folder_;
     std::string capture_;
+    std::size_t header_ = 0;
 };
 
 } // namespace mediatest

@@ -133,7 +133,7 @@ TEST_F(Playback, DisposingAPlayingOutputEndsIt)
     Source source(pcm, 2, 44100, 0x10000);
     Object* output = Play(source);
     ASSERT_NE(output, nullptr);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(WaitUntilSounding());
     DisposeObject(output);
     EXPECT_EQ(WaitSignals(SIGBREAKF_CTRL_D, std::chrono::milliseconds(100)), 0u);
     const auto sound = Captured();

@@ -44,6 +44,13 @@ protected:
         ASSERT_TRUE(MuiTestChooseContextMenu(clip, userData));
         MuiTestProcess(stage.app);
     }
+    // "Play" from the menu; what it sounds is in the capture past the frame returned.
+    std::size_t Play()
+    {
+        const std::size_t from = capture.FramesWritten();
+        Choose(kPlay);
+        return from;
+    }
     void TearDown() override
     {
         CloseStage(stage);
@@ -60,10 +67,9 @@ TEST_F(SoundPlay, PlayPlaysTheWholeCopyOnceEachTimeFromItsStart)
     const auto pcm = Pattern(kRate / 10);
     Open(pcm);
     Choose(kStop); // not playing: changes nothing
-    Choose(kPlay);
-    ASSERT_TRUE(ServeRendered(stage.app, capture, 400ms));
-    Choose(kPlay);
-    ASSERT_TRUE(ServeRendered(stage.app, capture, 400ms));
+    for (int play = 0; play < 2; ++play) {
+        ASSERT_TRUE(ServeUntilSilent(stage.app, capture, Play())) << "play " << play;
+    }
     ASSERT_TRUE(capture.Finish());
     const auto runs = capture.Runs();
     ASSERT_EQ(runs.size(), 2U);
@@ -77,10 +83,10 @@ TEST_F(SoundPlay, StopEndsAPlayAtOnce)
 {
     const auto pcm = Pattern(3 * kRate);
     Open(pcm);
-    Choose(kPlay);
-    ServeFor(stage.app, 300ms);
+    const std::size_t played = Play();
+    ASSERT_TRUE(ServeUntilSounding(stage.app, capture, played));
     Choose(kStop);
-    ServeFor(stage.app, 100ms);
+    ASSERT_TRUE(ServeUntilSilent(stage.app, capture, played));
     ASSERT_TRUE(capture.Finish());
     const auto runs = capture.Runs();
     ASSERT_EQ(runs.size(), 1U);
@@ -91,10 +97,11 @@ TEST_F(SoundPlay, PlayDuringAPlayStartsAgainFromTheFirstByte)
 {
     const auto pcm = Pattern(kRate / 2);
     Open(pcm);
-    Choose(kPlay);
+    const std::size_t played = Play();
+    ASSERT_TRUE(ServeUntilSounding(stage.app, capture, played));
     ASSERT_TRUE(ServeRendered(stage.app, capture, 200ms));
     Choose(kPlay);
-    ASSERT_TRUE(ServeRendered(stage.app, capture, 800ms));
+    ASSERT_TRUE(ServeUntilSilent(stage.app, capture, played));
     ASSERT_TRUE(capture.Finish());
     const auto runs = capture.Runs();
     ASSERT_FALSE(runs.empty());
@@ -113,12 +120,11 @@ TEST_F(SoundPlay, AVolumeSetAppliesFromTheNextPlay)
 {
     const auto pcm = Pattern(kRate / 2);
     Open(pcm);
-    Choose(kPlay);
-    ServeFor(stage.app, 100ms);
+    const std::size_t played = Play();
+    ASSERT_TRUE(ServeUntilSounding(stage.app, capture, played));
     SetAttrs(clip, MUIA_Sound_Volume, 50, TAG_DONE);
-    ASSERT_TRUE(ServeRendered(stage.app, capture, 700ms));
-    Choose(kPlay);
-    ASSERT_TRUE(ServeRendered(stage.app, capture, 800ms));
+    ASSERT_TRUE(ServeUntilSilent(stage.app, capture, played));
+    ASSERT_TRUE(ServeUntilSilent(stage.app, capture, Play()));
     ASSERT_TRUE(capture.Finish());
     const auto runs = capture.Runs();
     ASSERT_EQ(runs.size(), 2U);
@@ -132,8 +138,7 @@ TEST_F(SoundPlay, AClipSoundsAtItsOwnRateAndChannels)
     constexpr double kTone = 441.0;
     const auto pcm = soundcheck::Tone(kTone, kClipRate, 1, kClipRate / 2);
     Open(pcm, 1, kClipRate);
-    Choose(kPlay);
-    ASSERT_TRUE(ServeRendered(stage.app, capture, 800ms));
+    ASSERT_TRUE(ServeUntilSilent(stage.app, capture, Play()));
     ASSERT_TRUE(capture.Finish());
     soundcheck::Sound sound;
     sound.rate = kRate;
@@ -154,11 +159,11 @@ TEST_F(SoundPlay, RemoveDuringAPlayEndsItAndTakesTheClipOut)
 {
     const auto pcm = Pattern(3 * kRate);
     Open(pcm);
-    Choose(kPlay);
-    ServeFor(stage.app, 300ms);
+    const std::size_t played = Play();
+    ASSERT_TRUE(ServeUntilSounding(stage.app, capture, played));
     Choose(kRemove);
     ASSERT_EQ(Record(stage.owner).removals.size(), 1U);
-    ServeFor(stage.app, 100ms);
+    ASSERT_TRUE(ServeUntilSilent(stage.app, capture, played));
     ASSERT_TRUE(capture.Finish());
     const auto runs = capture.Runs();
     ASSERT_EQ(runs.size(), 1U);

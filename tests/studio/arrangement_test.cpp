@@ -163,6 +163,7 @@ TEST(StudioArrangement, FilesBecomeClipsAndTheTracksThatAreOnPlay)
     WritePcm(folder / "c.wav", c);
     WritePcm(folder / "d.wav", d);
     std::unique_ptr<Capture> capture;
+    std::size_t played = 0; // where the capture stood at the last play
     MuiTestResetAnswers();
 
     RunStudio([&](Script& script) {
@@ -199,11 +200,14 @@ TEST(StudioArrangement, FilesBecomeClipsAndTheTracksThatAreOnPlay)
             MuiTestProcess(app);
             capture.reset(); // its end sets the null device
             capture = std::make_unique<Capture>();
+            played = capture->FramesWritten();
             Play(ar);
             EXPECT_EQ(Attr(ar.playLamp, MUIA_Lamp_State), 1u);
         });
         EXPECT_TRUE(script.WaitFor(LampOut));
         script.InMain([&](Object* app) {
+            // The lamp went out at the first player's end: the other sounds to its end too.
+            ASSERT_TRUE(ServeUntilSilent(app, *capture, played));
             ASSERT_TRUE(capture->Finish());
             const auto runs = capture->Runs();
             ASSERT_FALSE(runs.empty());
@@ -228,6 +232,7 @@ TEST(StudioArrangement, FilesBecomeClipsAndTheTracksThatAreOnPlay)
             TracksOn(ar, {3});
             capture.reset(); // its end sets the null device
             capture = std::make_unique<Capture>();
+            played = capture->FramesWritten();
             Play(ar);
             TracksOn(ar, {4});
             const std::string cPath = (folder / "c.wav").string();
@@ -238,12 +243,13 @@ TEST(StudioArrangement, FilesBecomeClipsAndTheTracksThatAreOnPlay)
             EXPECT_EQ(Attr(ar.playLamp, MUIA_Lamp_State), 1u);
         });
         script.InMain([&](Object* app) {
+            ASSERT_TRUE(ServeUntilSounding(app, *capture, played));
             ASSERT_TRUE(ServeRendered(app, *capture, std::chrono::milliseconds(300)));
             Button(Find(app), "toolbar/media-playback-stop-7.png");
         });
         EXPECT_TRUE(script.WaitFor(LampOut));
         script.InMain([&](Object* app) {
-            ServeFor(app, std::chrono::milliseconds(100));
+            ASSERT_TRUE(ServeUntilSilent(app, *capture, played)) << "Stop ended the sound";
             ASSERT_TRUE(capture->Finish());
             const auto runs = capture->Runs();
             ASSERT_FALSE(runs.empty());
@@ -270,9 +276,10 @@ TEST(StudioArrangement, FilesBecomeClipsAndTheTracksThatAreOnPlay)
             capture.reset(); // its end sets the null device
             capture = std::make_unique<Capture>();
             Object* clip = Clips(ar.lanes[0])[2];
+            played = capture->FramesWritten();
             EXPECT_TRUE(MuiTestChooseContextMenu(clip, 1));
             MuiTestProcess(app);
-            ASSERT_TRUE(ServeUntilSilent(app, *capture));
+            ASSERT_TRUE(ServeUntilSilent(app, *capture, played));
             ASSERT_TRUE(capture->Finish());
             const auto runs = capture->Runs();
             ASSERT_EQ(runs.size(), 1u);
@@ -281,23 +288,34 @@ TEST(StudioArrangement, FilesBecomeClipsAndTheTracksThatAreOnPlay)
             capture.reset(); // its end sets the null device
             capture = std::make_unique<Capture>();
             Object* longClip = Clips(ar.lanes[3])[0];
+            played = capture->FramesWritten();
             EXPECT_TRUE(MuiTestChooseContextMenu(longClip, 1));
             MuiTestProcess(app);
+            ASSERT_TRUE(ServeUntilSounding(app, *capture, played));
             ASSERT_TRUE(ServeRendered(app, *capture, std::chrono::milliseconds(150)));
             EXPECT_TRUE(MuiTestChooseContextMenu(longClip, 2));
             MuiTestProcess(app);
-            ServeFor(app, std::chrono::milliseconds(100));
+            ASSERT_TRUE(ServeUntilSilent(app, *capture, played)) << "Stop ended the sound";
             ASSERT_TRUE(capture->Finish());
             const auto stopped = capture->Runs();
             ASSERT_EQ(stopped.size(), 1u);
             EXPECT_LT(stopped[0].second - stopped[0].first, kRate / 2);
 
             // Removed while it plays.
+            capture.reset(); // its end sets the null device
+            capture = std::make_unique<Capture>();
             std::vector<Object*> left = Clips(ar.lanes[3]);
+            played = capture->FramesWritten();
             EXPECT_TRUE(MuiTestChooseContextMenu(left[5], 1));
+            MuiTestProcess(app);
+            ASSERT_TRUE(ServeUntilSounding(app, *capture, played));
             EXPECT_TRUE(MuiTestChooseContextMenu(left[5], 3));
             MuiTestProcess(app);
-            ServeFor(app, std::chrono::milliseconds(50));
+            ASSERT_TRUE(ServeUntilSilent(app, *capture, played)) << "the removal ended the sound";
+            ASSERT_TRUE(capture->Finish());
+            const auto removed = capture->Runs();
+            ASSERT_EQ(removed.size(), 1u);
+            EXPECT_LT(removed[0].second - removed[0].first, kRate / 2);
             left.erase(left.begin() + 5);
             EXPECT_EQ(Clips(ar.lanes[3]), left);
             MuiTestChooseMenu(ar.main, kQuitItem);

@@ -11,12 +11,12 @@
 #include <chrono>
 #include <classes/drum/drum.h>
 #include <classes/fxforge/fxforge.h>
+#include <classes/fxforge/fxforge_private.h>
 #include <gtest/gtest.h>
 #include <memory>
 #include <muimaster/input.h>
 #include <muimaster/muitest.h>
 #include <sndfile.h>
-#include <thread>
 
 namespace studiotest {
 namespace {
@@ -107,22 +107,20 @@ void WritePcm(const std::string& path, const std::vector<UBYTE>& pcm)
     sf_close(file);
 }
 
-void Pause(int ms)
+// Where the running take's next hit lands, in bytes.
+ULONG TakePosition(Object* app)
 {
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    Object* mixer = TrackMixer(app);
+    return FxforgeInst(OCLASS(mixer), mixer)->takePosition;
 }
 
-// Waits until the device has rendered `ms` more of sound into the capture: what is
-// heard is counted in the device's own time, which a loaded machine lets fall behind
-// the wall clock (up to half a minute).
-void Hear(Script& script, const Capture& capture, int ms)
+// Waits until the take's clock has reached `bytes` (up to half a minute: a loaded
+// machine may handle the ticks late, never skip them).
+void WaitForTake(Script& script, ULONG bytes)
 {
-    std::size_t until = 0;
-    script.InMain([&](Object*) {
-        until = capture.FramesWritten() + std::size_t(ms) * AUDIO_DEVICE_RATE / 1000;
-    });
-    EXPECT_TRUE(script.WaitFor([&](Object*) { return capture.FramesWritten() >= until; },
-                               std::chrono::seconds(30)));
+    EXPECT_TRUE(script.WaitFor([&](Object* app) { return TakePosition(app) >= bytes; },
+                               std::chrono::seconds(30)))
+        << "the take's clock stands at " << bytes;
 }
 
 TEST(StudioDrumpads, DefaultsKeysClicksTakesTrimsAndTypedPaths)
@@ -150,7 +148,9 @@ TEST(StudioDrumpads, DefaultsKeysClicksTakesTrimsAndTypedPaths)
         // F1 .. F9, one after the other, then a click on F3. F3 is photographed pressed.
         script.InMain([&](Object*) { capture = std::make_unique<Capture>(); });
         for (int f = 0; f < kPads; ++f) {
+            std::size_t played = 0;
             script.InMain([&, f](Object* app) {
+                played = capture->FramesWritten();
                 Object* window = FindWindow(app, kDrumpadWindowID);
                 EXPECT_TRUE(MuiTestRawKey(window, UWORD(0x50 + f), IEQUALIFIER_RELATIVEMOUSE));
                 MuiTestProcess(app);
@@ -161,22 +161,27 @@ TEST(StudioDrumpads, DefaultsKeysClicksTakesTrimsAndTypedPaths)
                 EXPECT_TRUE(MuiTestRawKey(window, UWORD(0xD0 + f), IEQUALIFIER_RELATIVEMOUSE));
                 MuiTestProcess(app);
             });
-            // Each sound ends before the next starts, so each is heard on its own.
-            int ms = 0;
+            // Each sound ends before the next starts, so each is heard on its own: it
+            // begins, sounds its length, and is followed by silence.
             script.InMain([&, f](Object* app) {
-                ms = int(Attr(DrumPads(app)[f], MUIA_Drum_Length) / 4 * 1000 / 44100) + 150;
+                EXPECT_TRUE(ServeUntilSounding(app, *capture, played)) << "F" << f + 1;
+                Object* pad = DrumPads(app)[f];
+                const IPTR frameBytes =
+                    Attr(pad, MUIA_Drum_Channels) * Attr(pad, MUIA_Drum_Bits) / 8;
+                const auto length = std::chrono::milliseconds(
+                    Attr(pad, MUIA_Drum_Length) / frameBytes * 1000 / Attr(pad, MUIA_Drum_Rate));
+                EXPECT_TRUE(ServeRendered(app, *capture, length)) << "F" << f + 1;
+                EXPECT_TRUE(ServeUntilSilent(app, *capture, played)) << "F" << f + 1;
             });
-            Hear(script, *capture, ms);
         }
         script.InMain([&](Object* app) {
             Object* window = FindWindow(app, kDrumpadWindowID);
             Object* f3 = DrumPads(app)[2];
+            const std::size_t played = capture->FramesWritten();
             MuiTestMouseButton(window, _mleft(f3) + 150, _mtop(f3) + 150, SELECTDOWN);
             MuiTestMouseButton(window, _mleft(f3) + 150, _mtop(f3) + 150, SELECTUP);
             MuiTestProcess(app);
-        });
-        Hear(script, *capture, 2500);
-        script.InMain([&](Object* app) {
+            EXPECT_TRUE(ServeUntilSilent(app, *capture, played)) << "the click on F3";
             ASSERT_TRUE(capture->Finish());
             const auto pads = DrumPads(app);
             for (int f = 0; f < kPads; ++f) {
@@ -202,10 +207,14 @@ TEST(StudioDrumpads, DefaultsKeysClicksTakesTrimsAndTypedPaths)
             SetAttrs(TrackMixer(app), MUIA_Fxforge_TrackSelected0 + 3, 1, TAG_DONE);
             DoMethod(TrackMixer(app), MUIM_Fxforge_Record);
         });
-        Pause(150); // the first tick
+        WaitForTake(script, kTick); // the first tick
         // F1 (trimmed a) through MIDI's method, then F2 (b) by its key some ticks later.
-        script.InMain([&](Object* app) { DoMethod(DrumPads(app)[0], MUIM_Drum_Trigger, 127); });
-        Pause(450);
+        ULONG hitA = 0;
+        script.InMain([&](Object* app) {
+            DoMethod(DrumPads(app)[0], MUIM_Drum_Trigger, 127);
+            hitA = TakePosition(app); // the feed brought the clock to the hit's moment
+        });
+        WaitForTake(script, hitA + 3 * kTick);
         script.InMain([&](Object* app) {
             Object* window = FindWindow(app, kDrumpadWindowID);
             MuiTestRawKey(window, 0x51, IEQUALIFIER_RELATIVEMOUSE);
