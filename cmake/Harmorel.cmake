@@ -68,7 +68,7 @@ function(harmorel_test name)
     set_property(DIRECTORY APPEND PROPERTY LABELS realtime)
   endif()
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE harmorel_platform harmorel_muitest ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE harmorel_platform harmorel_muitest harmorel_test_support ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   # GoogleTest precompiled once (tests/CMakeLists.txt), compiled as it was.
   target_compile_options(${name} PRIVATE ${HARMOREL_GTEST_PCH_OPTIONS})
   target_precompile_headers(${name} REUSE_FROM harmorel_gtest_pch)

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <muimaster/muitest.h>
 #include <string>
+#include <support/temp_folder.h>
 #include <unistd.h>
 
 namespace {
@@ -112,9 +113,7 @@ protected:
     void SetUp() override
     {
         m_old = std::filesystem::current_path();
-        m_folder =
-            std::filesystem::temp_directory_path() / ("asl_test_" + std::to_string(getpid()));
-        std::filesystem::create_directories(m_folder);
+        m_folder = m_temp.Path();
         std::ofstream(m_folder / "tune.mp3") << "not really";
         std::filesystem::current_path(m_folder);
     }
@@ -123,9 +122,9 @@ protected:
     {
         FileRequest::TearDown();
         std::filesystem::current_path(m_old);
-        std::filesystem::remove_all(m_folder);
     }
 
+    testsupport::TempFolder m_temp;
     std::filesystem::path m_folder;
 
 private:

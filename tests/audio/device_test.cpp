@@ -12,6 +12,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <support/temp_folder.h>
 #include <thread>
 #include <unistd.h>
 
@@ -48,19 +49,10 @@ AudioStreamDesc Desc(const std::vector<UBYTE>& pcm, ULONG channels, ULONG rate, 
 
 class AudioDevice : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/harmorel-audio-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder_ = pattern;
-        capture_ = folder_ + "/capture.wav";
-    }
-
     void TearDown() override
     {
         AudioDeviceShutdown();
         unsetenv("HARMOREL_AUDIO");
-        std::filesystem::remove_all(folder_);
     }
 
     void Use(const std::string& backend)
@@ -79,8 +71,8 @@ protected:
     // Waits until the device has rendered something that is not silence.
     bool WaitUntilSounding() const { return WaitForCaptureSound(capture_, header_); }
 
-    std::string folder_;
-    std::string capture_;
+    testsupport::TempFolder folder_;
+    std::string capture_ = folder_ / "capture.wav";
     std::size_t header_ = 0;
 };
 
@@ -198,7 +190,8 @@ std::size_t Occurrences(const std::string& text, const std::string& what)
 TEST_F(AudioDevice, ChoiceThatCannotBeHadIsSaidAndTheDefaultIsUsed)
 {
     Use("default");
-    const std::string fallback = OnStderr(folder_ + "/default.txt", [] { AudioDeviceBackend(); });
+    const std::string fallback =
+        OnStderr(std::string(folder_ / "default.txt"), [] { AudioDeviceBackend(); });
     const std::string defaultBackend = AudioDeviceBackend();
     struct Case {
         std::string choice;
@@ -206,18 +199,19 @@ TEST_F(AudioDevice, ChoiceThatCannotBeHadIsSaidAndTheDefaultIsUsed)
     };
     const Case cases[] = {
         {"speakers", "unknown HARMOREL_AUDIO \"speakers\""},
-        {"capture:" + folder_ + "/no/such/folder/capture.wav", "cannot write the capture file"},
+        {"capture:" + std::string(folder_ / "no/such/folder/capture.wav"),
+         "cannot write the capture file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.choice);
-        const std::string log = folder_ + "/debug.log";
+        const std::string log = std::string(folder_ / "debug.log");
         std::filesystem::remove(log);
         setenv("HARMOREL_DEBUG", log.c_str(), 1);
         DebugOutputReopen();
         Use(c.choice);
         std::string backend;
         const std::string terminal =
-            OnStderr(folder_ + "/stderr.txt", [&] { backend = AudioDeviceBackend(); });
+            OnStderr(std::string(folder_ / "stderr.txt"), [&] { backend = AudioDeviceBackend(); });
         AudioDeviceBackend();
         setenv("HARMOREL_DEBUG", "stderr", 1);
         DebugOutputReopen();
@@ -236,7 +230,7 @@ TEST_F(AudioDevice, NoSoundCardFallsBackInOneQuietLine)
     Use("default");
     std::string backend;
     std::string said;
-    const std::string terminal = OnStderr(folder_ + "/stderr.txt", [&] {
+    const std::string terminal = OnStderr(std::string(folder_ / "stderr.txt"), [&] {
         DebugCaptureStart();
         backend = AudioDeviceBackend();
         said = DebugCaptureTake();

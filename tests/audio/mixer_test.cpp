@@ -7,6 +7,7 @@
 #include <chrono>
 #include <common/pcmconvert.h>
 #include <gtest/gtest.h>
+#include <support/pcm.h>
 #include <thread>
 
 namespace {
@@ -108,17 +109,15 @@ TEST(Mixer, EverySampleWidthSoundsAlike)
 // Six channels, each its own tone, so that every channel's part in the mix shows.
 std::vector<UBYTE> SixChannels(ULONG rate, ULONG frames)
 {
-    std::vector<UBYTE> pcm;
+    std::vector<std::int16_t> samples;
     for (ULONG i = 0; i < frames; ++i) {
         for (int c = 0; c < 6; ++c) {
             const double v = (c % 2 ? -1 : 1) * (2000.0 + 1500.0 * c) *
                              std::sin(2.0 * M_PI * (150.0 + 70.0 * c) * i / rate);
-            const auto s = static_cast<std::int16_t>(std::lround(v));
-            pcm.push_back(static_cast<UBYTE>(static_cast<std::uint16_t>(s) >> 8));
-            pcm.push_back(static_cast<UBYTE>(s & 0xFF));
+            samples.push_back(static_cast<std::int16_t>(std::lround(v)));
         }
     }
-    return pcm;
+    return testsupport::BigEndianPcm(samples);
 }
 
 // A sound of more than two channels sounds as the one down-mix of audio/downmix.h
@@ -138,13 +137,11 @@ TEST(Mixer, MoreThanTwoChannelsSoundAsTheyAreRecordedAndExported)
     }
     // At another rate the stream's converter gets the same down-mix: six steady
     // channels of 22050 Hz sound as steady stereo.
-    std::vector<UBYTE> steady;
+    std::vector<std::int16_t> steadySamples;
     for (ULONG i = 0; i < frames / 2; ++i) {
-        for (int v : {1000, -1000, 4000, 2000, -2000, 6000}) {
-            steady.push_back(static_cast<UBYTE>((v >> 8) & 0xFF));
-            steady.push_back(static_cast<UBYTE>(v & 0xFF));
-        }
+        steadySamples.insert(steadySamples.end(), {1000, -1000, 4000, 2000, -2000, 6000});
     }
+    const std::vector<UBYTE> steady = testsupport::BigEndianPcm(steadySamples);
     TestMixer converted;
     ASSERT_NE(converted.Add(Desc(steady, 6, 22050)), nullptr);
     const auto resampled = Render(converted, frames);

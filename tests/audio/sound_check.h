@@ -2,6 +2,8 @@
 // and the frequency of a tone measured from its zero crossings.
 #pragma once
 
+#include "../support/pcm.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -32,10 +34,7 @@ inline std::vector<UBYTE> Tone(double frequency, ULONG rate, ULONG channels, ULO
     return pcm;
 }
 
-inline std::int16_t BigEndian16(const UBYTE* p)
-{
-    return static_cast<std::int16_t>((p[0] << 8) | p[1]);
-}
+using testsupport::BigEndian16;
 
 struct Sound {
     bool ok = false;

@@ -8,6 +8,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <support/temp_folder.h>
 #include <sys/stat.h>
 #include <vector>
 
@@ -25,9 +26,6 @@ protected:
             saved.emplace_back(name,
                                value != nullptr ? std::optional<std::string>(value) : std::nullopt);
         }
-        std::string pattern = (fs::temp_directory_path() / "harmorel-debug-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
     }
     void TearDown() override
     {
@@ -40,7 +38,6 @@ protected:
             }
         }
         DebugOutputReopen();
-        fs::remove_all(folder);
     }
     void PrintTo(const fs::path& where)
     {
@@ -62,7 +59,7 @@ protected:
 
     static constexpr const char* kVariables[] = {"HARMOREL_DEBUG", "XDG_STATE_HOME", "HOME"};
     std::vector<std::pair<const char*, std::optional<std::string>>> saved;
-    fs::path folder;
+    testsupport::TempFolder folder;
 };
 
 TEST_F(DebugTest, PrintsToTheNamedFileWithModeSixHundred)
@@ -112,7 +109,7 @@ TEST_F(DebugTest, DefaultPlaceIsTheUsersStateFolder)
 TEST_F(DebugTest, PlantedLinkIsNotFollowed)
 {
     unsetenv("HARMOREL_DEBUG");
-    setenv("XDG_STATE_HOME", folder.c_str(), 1);
+    setenv("XDG_STATE_HOME", folder.Path().c_str(), 1);
     fs::create_directories(folder / "harmorel");
     fs::path victim = folder / "victim";
     std::ofstream(victim) << "untouched";

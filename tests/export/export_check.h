@@ -4,6 +4,7 @@
 #pragma once
 
 #include "../audio/sound_check.h"
+#include "../support/pcm.h"
 
 #include <algorithm>
 #include <cmath>
@@ -178,9 +179,7 @@ inline std::vector<UBYTE> Tones(const std::vector<std::pair<double, double>>& to
         }
         const auto s = static_cast<std::int16_t>(std::lround(std::clamp(v, -1.0, 1.0) * 32767.0));
         for (ULONG c = 0; c < channels; ++c) {
-            UBYTE* p = &pcm[(std::size_t{i} * channels + c) * 2];
-            p[0] = static_cast<UBYTE>(static_cast<std::uint16_t>(s) >> 8);
-            p[1] = static_cast<UBYTE>(s & 0xFF);
+            testsupport::PutBigEndian16(&pcm[(std::size_t{i} * channels + c) * 2], s);
         }
     }
     return pcm;

@@ -3,18 +3,14 @@
 #include <algorithm>
 #include <exportprocess_private.h>
 #include <gtest/gtest.h>
+#include <support/pcm.h>
 #include <vector>
 
 namespace {
 
 std::vector<UBYTE> Pcm(const std::vector<int>& samples)
 {
-    std::vector<UBYTE> pcm;
-    for (int s : samples) {
-        pcm.push_back(static_cast<UBYTE>((s >> 8) & 0xFF));
-        pcm.push_back(static_cast<UBYTE>(s & 0xFF));
-    }
-    return pcm;
+    return testsupport::BigEndianPcm(std::vector<std::int16_t>(samples.begin(), samples.end()));
 }
 
 struct Track {
@@ -81,8 +77,7 @@ TEST(MixTrack, EverySampleAtEveryKindOfVolume)
 {
     std::vector<UBYTE> track(2 * 65536);
     for (int i = 0; i < 65536; ++i) {
-        track[2 * i] = static_cast<UBYTE>(i >> 8);
-        track[2 * i + 1] = static_cast<UBYTE>(i & 0xFF);
+        testsupport::PutBigEndian16(&track[2 * i], static_cast<std::int16_t>(i));
     }
     for (int volume : {100, 50, 5, 1, 0, 99, -7, 150, 300, 32767, -32768}) {
         for (int base : {0, 123, 30000, -30000, 32767, -32768}) {
@@ -92,7 +87,7 @@ TEST(MixTrack, EverySampleAtEveryKindOfVolume)
                 const int s = static_cast<WORD>(i);
                 const int add = volume == 100 ? s : s * volume / 100;
                 const int want = std::clamp(base + add, -32768, 32767);
-                const int got = static_cast<WORD>((mix[2 * i] << 8) | mix[2 * i + 1]);
+                const int got = testsupport::BigEndian16(&mix[2 * i]);
                 ASSERT_EQ(got, want) << "sample " << s << " volume " << volume << " on " << base;
             }
         }

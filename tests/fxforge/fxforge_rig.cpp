@@ -6,6 +6,8 @@
 #include <mcc/lamp.h>
 #include <muimaster/muitest.h>
 #include <sndfile.h>
+#include <support/pcm.h>
+#include <support/sound_file.h>
 #include <thread>
 
 namespace fxtest {
@@ -78,29 +80,14 @@ void MixerRig::Serve(int rounds)
     }
 }
 
-Folder::Folder()
-{
-    char pattern[] = "/tmp/harmorel-fxforge-XXXXXX";
-    if (mkdtemp(pattern) != nullptr) {
-        path_ = pattern;
-    }
-}
-
-Folder::~Folder()
-{
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-}
-
 std::vector<UBYTE> PatternPcm(ULONG frames, ULONG channels, int seed)
 {
     std::vector<UBYTE> pcm(std::size_t{frames} * channels * 2);
     for (std::size_t i = 0; i < std::size_t{frames} * channels; ++i) {
         // Never silent, different in every frame and channel.
-        const auto v = static_cast<UWORD>(static_cast<WORD>(
-            (i % 2 == 0 ? 1 : -1) * (3000 + static_cast<int>((i * 7919 + seed * 104729) % 9000))));
-        pcm[2 * i] = static_cast<UBYTE>(v >> 8);
-        pcm[2 * i + 1] = static_cast<UBYTE>(v);
+        const auto v = static_cast<WORD>(
+            (i % 2 == 0 ? 1 : -1) * (3000 + static_cast<int>((i * 7919 + seed * 104729) % 9000)));
+        testsupport::PutBigEndian16(&pcm[2 * i], v);
     }
     return pcm;
 }
@@ -109,30 +96,10 @@ std::vector<UBYTE> WriteSound(const std::filesystem::path& path, ULONG frames, U
                               ULONG channels, int format)
 {
     const std::vector<UBYTE> pcm = PatternPcm(frames, channels);
-    std::vector<short> samples(pcm.size() / 2);
-    for (std::size_t i = 0; i < samples.size(); ++i) {
-        samples[i] = static_cast<short>((pcm[2 * i] << 8) | pcm[2 * i + 1]);
-    }
-    SF_INFO info{};
-    info.samplerate = static_cast<int>(rate);
-    info.channels = static_cast<int>(channels);
-    info.format = format;
-    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
-    if (file == nullptr) {
-        ADD_FAILURE() << "cannot write " << path << ": " << sf_strerror(nullptr);
+    if (!testsupport::WritePcmFile(path, pcm, static_cast<int>(rate), static_cast<int>(channels),
+                                   format)) {
         return {};
     }
-    if ((format & SF_FORMAT_SUBMASK) == SF_FORMAT_FLOAT) {
-        // Floats are written as they are given: a float file holds -1..1.
-        std::vector<float> floats(samples.begin(), samples.end());
-        for (float& value : floats) {
-            value /= 32768.0f;
-        }
-        sf_writef_float(file, floats.data(), frames);
-    } else {
-        sf_writef_short(file, samples.data(), frames);
-    }
-    sf_close(file);
     return pcm;
 }
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <muimaster/mui.h>
 #include <string>
+#include <support/temp_folder.h>
 #include <vector>
 
 namespace fxtest {
@@ -30,15 +31,7 @@ struct MixerRig {
 };
 
 // A folder of this test, removed with it.
-class Folder {
-public:
-    Folder();
-    ~Folder();
-    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-
-private:
-    std::filesystem::path path_;
-};
+using Folder = testsupport::TempFolder;
 
 // Writes a sound file with libsndfile (`format` SF_FORMAT_*) holding a pattern that is
 // different in every frame and channel; answers the 16-bit big-endian PCM that a

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <mcc/lamp.h>
 #include <muimaster/muitest.h>
+#include <support/pcm.h>
 #include <timer/timertest.h>
 
 namespace fxtest {
@@ -22,17 +23,12 @@ constexpr ULONG kBytesPerSecond = 176400;
 
 std::vector<UBYTE> Constant(ULONG samples, WORD value)
 {
-    std::vector<UBYTE> pcm;
-    for (ULONG i = 0; i < samples; ++i) {
-        pcm.push_back(UBYTE(UWORD(value) >> 8));
-        pcm.push_back(UBYTE(UWORD(value) & 0xFF));
-    }
-    return pcm;
+    return testsupport::BigEndianPcm(std::vector<std::int16_t>(samples, value));
 }
 
 WORD At(const std::vector<UBYTE>& pcm, std::size_t byte)
 {
-    return WORD((pcm[byte] << 8) | pcm[byte + 1]);
+    return testsupport::BigEndian16(&pcm[byte]);
 }
 
 void Feed(MixerRig& rig, const std::vector<UBYTE>& pcm, ULONG rate = 44100, ULONG channels = 2)

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <filesystem>
 #include <fstream>
+#include <support/temp_folder.h>
 #include <unistd.h>
 
 namespace {
@@ -48,8 +49,7 @@ protected:
     void SetUp() override
     {
         m_old = std::filesystem::current_path();
-        m_folder =
-            std::filesystem::temp_directory_path() / ("dtpic_test_" + std::to_string(getpid()));
+        m_folder = m_temp.Path();
         std::filesystem::create_directories(m_folder / "toolbar");
         QImage image(24, 16, QImage::Format_ARGB32);
         image.fill(Qt::red);
@@ -61,11 +61,11 @@ protected:
     {
         GadgetWindow::TearDown();
         std::filesystem::current_path(m_old);
-        std::filesystem::remove_all(m_folder);
     }
 
 private:
     std::filesystem::path m_old;
+    testsupport::TempFolder m_temp;
     std::filesystem::path m_folder;
 };
 

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <mcc/lamp.h>
 #include <mcc/piano.h>
+#include <support/temp_folder.h>
 #include <unistd.h>
 
 namespace {
@@ -15,8 +16,7 @@ class Look : public GadgetWindow {
 protected:
     void SetUp() override
     {
-        m_picture = std::filesystem::temp_directory_path() /
-                    ("look_test_" + std::to_string(getpid()) + ".png");
+        m_picture = m_temp / "look.png";
         QImage image(32, 32, QImage::Format_ARGB32);
         image.fill(QColor(0x30, 0x80, 0xC0));
         for (int i = 8; i < 24; ++i) {
@@ -26,12 +26,7 @@ protected:
         ASSERT_TRUE(image.save(QString::fromStdString(m_picture.string())));
     }
 
-    void TearDown() override
-    {
-        GadgetWindow::TearDown();
-        std::filesystem::remove(m_picture);
-    }
-
+    testsupport::TempFolder m_temp;
     std::filesystem::path m_picture;
 };
 

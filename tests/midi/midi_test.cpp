@@ -1,7 +1,5 @@
 // The MIDI input with its receiver running: messages put into its cluster reach the
 // stand-in targets through the push-method queue, in the main task, as each mode says.
-#include "standin.h"
-
 #include <camd/camd.h>
 #include <chrono>
 #include <classes/drum/drum.h>
@@ -11,6 +9,7 @@
 #include <muimaster/mui.h>
 #include <muimaster/muitest.h>
 #include <string>
+#include <support/stand_in.h>
 #include <thread>
 
 namespace {
@@ -37,10 +36,11 @@ class MidiInput : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        StandInLog().clear();
+        testsupport::StandInLog().clear();
         DebugCaptureStart();
         for (Object*& target : targets) {
-            target = NewStandIn();
+            // A stand-in for a pad or the piano: notes the trigger or key and its value.
+            target = testsupport::NewStandIn({{{MUIM_Drum_Trigger, 1}, {MUIM_Pi_MidiKey, 1}}});
         }
         input = MUI_NewObject(MUIC_Midi, MUIA_ShowMe, FALSE, MUIA_Midi_Cluster, kCluster, TAG_DONE);
         ASSERT_NE(input, nullptr);
@@ -99,8 +99,8 @@ protected:
     bool WaitForCall(int target, LONG value)
     {
         return Serve([&] {
-            for (const TargetCall& call : CallsOf(targets[target])) {
-                if (call.value == value) {
+            for (const testsupport::Noted& call : testsupport::NotedBy(targets[target])) {
+                if (LONG(call.args[0]) == value) {
                     return true;
                 }
             }
@@ -116,7 +116,7 @@ protected:
             const auto until = Clock::now() + std::chrono::milliseconds(100);
             while (Clock::now() < until) {
                 MuiTestProcess(app);
-                if (!CallsOf(targets[8]).empty()) {
+                if (!testsupport::NotedBy(targets[8]).empty()) {
                     return true;
                 }
             }
@@ -137,11 +137,11 @@ protected:
     std::vector<std::pair<int, LONG>> Log()
     {
         std::vector<std::pair<int, LONG>> seen;
-        for (const LoggedCall& logged : StandInLog()) {
-            const int index = IndexOf(logged.target);
-            EXPECT_EQ(logged.call.task, FindTask(nullptr)) << "ran outside the main task";
-            EXPECT_EQ(logged.call.method, index == kPiano ? MUIM_Pi_MidiKey : MUIM_Drum_Trigger);
-            seen.emplace_back(index, logged.call.value);
+        for (const testsupport::Noted& logged : testsupport::StandInLog()) {
+            const int index = IndexOf(logged.standIn);
+            EXPECT_EQ(logged.task, FindTask(nullptr)) << "ran outside the main task";
+            EXPECT_EQ(logged.method, index == kPiano ? MUIM_Pi_MidiKey : MUIM_Drum_Trigger);
+            seen.emplace_back(index, LONG(logged.args[0]));
         }
         return seen;
     }
@@ -295,7 +295,7 @@ TEST_F(MidiInput, AFloodWhileTheMainTaskIsBusyStaysBoundedAndInputIsStillServed)
     // Then it serves again: a control change sent now is heard.
     const bool arrived = HeardAgain();
     ASSERT_TRUE(arrived);
-    const std::size_t hits = CallsOf(targets[4]).size();
+    const std::size_t hits = testsupport::NotedBy(targets[4]).size();
     EXPECT_GT(hits, 0u);
     // What waited for the main task: a full push queue, a full node queue and the
     // message in the receiver's hand.
@@ -309,11 +309,11 @@ TEST_F(MidiInput, AFloodWhileServingLeavesTheInputServed)
             Put({0x99, 36, static_cast<UBYTE>(i % 2 == 0 ? 100 : 0)});
         }
     });
-    const bool served = Serve([&] { return !CallsOf(targets[4]).empty(); });
+    const bool served = Serve([&] { return !testsupport::NotedBy(targets[4]).empty(); });
     flood.join();
     ASSERT_TRUE(served);
     ASSERT_TRUE(HeardAgain());
-    EXPECT_LE(CallsOf(targets[4]).size(), 100000u);
+    EXPECT_LE(testsupport::NotedBy(targets[4]).size(), 100000u);
 }
 
 } // namespace

@@ -49,7 +49,7 @@ void BM_PushMethod(benchmark::State& state)
             DoMethod(app, MUIM_Application_PushMethod, recorder, 2, MUIM_Recorder_Call, i);
         }
         DoMethod(app, MUIM_Application_NewInput, &sigs);
-        Calls(recorder).clear();
+        testsupport::NotedBy(recorder).clear();
     }
     state.SetItemsProcessed(state.iterations() * batch);
     MUI_DisposeObject(app);

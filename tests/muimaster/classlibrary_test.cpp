@@ -41,8 +41,8 @@ TEST_F(ClassLibraries, MUINewObjectLoadsTheLibraryByName)
     EXPECT_EQ(_mwidth(obj), 30);
     EXPECT_EQ(_mheight(obj), 20);
     SetAttrs(obj, MUIA_Testclass_Value, 6, TAG_DONE);
-    ASSERT_EQ(Calls(recorder).size(), 1U);
-    EXPECT_EQ(Calls(recorder)[0].first, 6U);
+    ASSERT_EQ(testsupport::NotedBy(recorder).size(), 1U);
+    EXPECT_EQ(testsupport::NotedBy(recorder)[0].args[0], 6U);
     MUI_DisposeObject(test.app);
     MUI_DisposeObject(recorder);
     EXPECT_FALSE(ClassLibraryLoaded(kLibrary)) << "closed with its last object";

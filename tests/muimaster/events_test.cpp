@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <dos/dos.h>
 #include <string>
+#include <support/temp_folder.h>
 #include <thread>
 #include <unistd.h>
 #include <utility>
@@ -306,13 +307,13 @@ TEST_F(WindowInput, ReleaseVerifyCountsOnlyAClickCompletedOverTheButton)
         {"a click after a cancelled one", button, button, {TRUE, FALSE}},
     };
     for (const Case& c : cases) {
-        Calls(recorder).clear();
+        testsupport::NotedBy(recorder).clear();
         MuiTestPress(c.pressOn);
         MuiTestRelease(c.releaseOn);
         MuiTestProcess(test.app);
         std::vector<IPTR> got;
-        for (const RecordedCall& call : Calls(recorder)) {
-            got.push_back(call.first);
+        for (const testsupport::Noted& call : testsupport::NotedBy(recorder)) {
+            got.push_back(call.args[0]);
         }
         EXPECT_EQ(got, c.pressed) << c.name;
         IPTR pressed = TRUE;
@@ -329,9 +330,9 @@ TEST_F(WindowInput, ToggleFlipsSelected)
     MuiTestClick(toggle);
     MuiTestClick(toggle);
     MuiTestProcess(test.app);
-    ASSERT_EQ(Calls(recorder).size(), 2U);
-    EXPECT_EQ(Calls(recorder)[0].first, IPTR{TRUE});
-    EXPECT_EQ(Calls(recorder)[1].first, IPTR{FALSE});
+    ASSERT_EQ(testsupport::NotedBy(recorder).size(), 2U);
+    EXPECT_EQ(testsupport::NotedBy(recorder)[0].args[0], IPTR{TRUE});
+    EXPECT_EQ(testsupport::NotedBy(recorder)[1].args[0], IPTR{FALSE});
 }
 
 TEST_F(WindowInput, TheCloseGadgetOnlySetsCloseRequest)
@@ -341,13 +342,13 @@ TEST_F(WindowInput, TheCloseGadgetOnlySetsCloseRequest)
              MUIM_Recorder_Call);
     ASSERT_TRUE(MuiTestCloseGadget(test.window));
     MuiTestProcess(test.app);
-    EXPECT_EQ(Calls(recorder).size(), 1U);
+    EXPECT_EQ(testsupport::NotedBy(recorder).size(), 1U);
     IPTR open = FALSE;
     GetAttr(MUIA_Window_Open, test.window, &open);
     EXPECT_EQ(open, IPTR{TRUE});
     ASSERT_TRUE(MuiTestCloseGadget(test.window));
     MuiTestProcess(test.app);
-    EXPECT_EQ(Calls(recorder).size(), 2U) << "every click asks again";
+    EXPECT_EQ(testsupport::NotedBy(recorder).size(), 2U) << "every click asks again";
 }
 
 const NewMenu kMenu[] = {
@@ -371,7 +372,7 @@ TEST_F(WindowInput, AMenuItemTriggersAndItsUserDataComesBackFromNewInput)
              MUIM_Recorder_Call);
     ASSERT_TRUE(MuiTestChooseMenu(test.window, 1));
     EXPECT_EQ(MuiTestProcess(test.app), 1U);
-    EXPECT_EQ(Calls(recorder).size(), 1U);
+    EXPECT_EQ(testsupport::NotedBy(recorder).size(), 1U);
     EXPECT_FALSE(MuiTestChooseMenu(test.window, 4)) << "no such item";
 
     ASSERT_TRUE(MuiTestChooseMenu(test.window, static_cast<IPTR>(-1)));
@@ -398,7 +399,7 @@ TEST_F(WindowInput, AContextMenuChoiceTriggersItsItem)
              MUIM_Recorder_Call);
     ASSERT_TRUE(MuiTestChooseContextMenu(low, 3));
     EXPECT_EQ(MuiTestProcess(test.app), 0U) << "a context menu returns no ID";
-    EXPECT_EQ(Calls(recorder).size(), 1U);
+    EXPECT_EQ(testsupport::NotedBy(recorder).size(), 1U);
     EXPECT_FALSE(MuiTestChooseContextMenu(high, 3)) << "no context menu";
     SetAttrs(low, MUIA_ContextMenu, nullptr, TAG_DONE);
     MUI_DisposeObject(strip);
@@ -465,9 +466,8 @@ IPTR DropHook(Hook* hook, APTR, APTR param)
 
 TEST_F(WindowInput, ADroppedFileReachesTheListeningObject)
 {
-    char folder[] = "/tmp/muitest-drop-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    const std::string file = std::string(folder) + "/beat.wav";
+    const testsupport::TempFolder folder;
+    const std::string file = folder / "beat.wav";
     std::fclose(std::fopen(file.c_str(), "w"));
 
     Open(MUIA_Window_AppWindow, TRUE);
@@ -488,7 +488,7 @@ TEST_F(WindowInput, ADroppedFileReachesTheListeningObject)
     ASSERT_TRUE(MuiTestDropFiles(low, paths, 1));
     MuiTestProcess(test.app);
     EXPECT_EQ(onProbe.count, 1);
-    EXPECT_EQ(onProbe.drawer, folder);
+    EXPECT_EQ(onProbe.drawer, folder.Path());
     EXPECT_EQ(onProbe.name, "beat.wav");
     EXPECT_EQ(onWindow.count, 0) << "the listener under the drop takes it";
 
@@ -496,18 +496,14 @@ TEST_F(WindowInput, ADroppedFileReachesTheListeningObject)
     MuiTestProcess(test.app);
     EXPECT_EQ(onWindow.count, 1) << "no listener under the drop: the window";
     EXPECT_EQ(onWindow.name, "beat.wav");
-
-    std::remove(file.c_str());
-    rmdir(folder);
 }
 
 TEST_F(WindowInput, OnlyLocalFilesWithinBoundsAreDelivered)
 {
-    char folder[] = "/tmp/muitest-drop-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    const std::string file = std::string(folder) + "/beat.wav";
+    const testsupport::TempFolder folder;
+    const std::string file = folder / "beat.wav";
     std::fclose(std::fopen(file.c_str(), "w"));
-    const std::string overLong = std::string(folder) + "/" + std::string(1100, 'a') + "/beat.wav";
+    const std::string overLong = folder / (std::string(1100, 'a') + "/beat.wav");
 
     Open(MUIA_Window_AppWindow, TRUE);
     Dropped onWindow;
@@ -536,12 +532,9 @@ TEST_F(WindowInput, OnlyLocalFilesWithinBoundsAreDelivered)
         ASSERT_TRUE(MuiTestDropFiles(test.window, withGood, 2)) << c.name;
         MuiTestProcess(test.app);
         EXPECT_EQ(onWindow.count, 1) << c.name << ": only the local file";
-        EXPECT_EQ(onWindow.drawer, folder) << c.name;
+        EXPECT_EQ(onWindow.drawer, folder.Path()) << c.name;
         EXPECT_EQ(onWindow.name, "beat.wav") << c.name;
     }
-
-    std::remove(file.c_str());
-    rmdir(folder);
 }
 
 } // namespace

@@ -47,11 +47,11 @@ TEST_F(Notify, FiresInRegistrationOrderWithTheTriggerValue)
         {"the same value again fires again", 0, {{1, 0}, {3, 1}}},
     };
     for (const Case& c : cases) {
-        Calls(recorder).clear();
+        testsupport::NotedBy(recorder).clear();
         SetAttrs(source, MUIA_UserData, c.value, TAG_DONE);
         std::vector<std::pair<IPTR, IPTR>> got;
-        for (const RecordedCall& call : Calls(recorder)) {
-            got.emplace_back(call.first, call.second);
+        for (const testsupport::Noted& call : testsupport::NotedBy(recorder)) {
+            got.emplace_back(call.args[0], call.args[1]);
         }
         EXPECT_EQ(got, c.expected) << c.name;
     }
@@ -87,7 +87,7 @@ TEST_F(Notify, ALoopStopsAtTheNotificationThatIsRunning)
     GetAttr(MUIA_UserData, other, &value);
     EXPECT_EQ(value, 3U);
     // The set that came back round fired the recorder (registered later) once more.
-    EXPECT_EQ(Calls(recorder).size(), 2U);
+    EXPECT_EQ(testsupport::NotedBy(recorder).size(), 2U);
     MUI_DisposeObject(other);
 }
 
@@ -96,10 +96,10 @@ TEST_F(Notify, KillNotifyAndNoNotifySet)
     DoMethod(source, MUIM_Notify, MUIA_UserData, MUIV_EveryTime, recorder, 2, MUIM_Recorder_Call,
              MUIV_TriggerValue);
     DoMethod(source, MUIM_NoNotifySet, MUIA_UserData, 4);
-    EXPECT_TRUE(Calls(recorder).empty()) << "MUIM_NoNotifySet";
+    EXPECT_TRUE(testsupport::NotedBy(recorder).empty()) << "MUIM_NoNotifySet";
     DoMethod(source, MUIM_KillNotify, MUIA_UserData);
     SetAttrs(source, MUIA_UserData, 5, TAG_DONE);
-    EXPECT_TRUE(Calls(recorder).empty()) << "after MUIM_KillNotify";
+    EXPECT_TRUE(testsupport::NotedBy(recorder).empty()) << "after MUIM_KillNotify";
 }
 
 // A notification whose action disposes the object that fires it.
@@ -118,7 +118,7 @@ TEST_F(Notify, AnObjectDisposedByItsOwnNotification)
              &hook);
     DoMethod(victim, MUIM_Notify, MUIA_UserData, MUIV_EveryTime, recorder, 1, MUIM_Recorder_Call);
     SetAttrs(victim, MUIA_UserData, 1, TAG_DONE);
-    EXPECT_TRUE(Calls(recorder).empty()) << "nothing fires after the object is gone";
+    EXPECT_TRUE(testsupport::NotedBy(recorder).empty()) << "nothing fires after the object is gone";
 }
 
 TEST_F(Notify, FindUDataAndMethodsOnNull)
@@ -211,7 +211,7 @@ TEST(BadInput, IsRefusedWithoutHarm)
     EXPECT_EQ(DoMethod(obj, MUIM_Notify, MUIA_UserData, MUIV_EveryTime, recorder, 100000), 0U)
         << "an action longer than any method";
     SetAttrs(obj, MUIA_UserData, 1, TAG_DONE);
-    EXPECT_TRUE(Calls(recorder).empty());
+    EXPECT_TRUE(testsupport::NotedBy(recorder).empty());
     EXPECT_EQ(DoMethod(obj, MUIM_CallHook, nullptr, 1), 0U) << "no hook";
     EXPECT_EQ(MUI_NewObject(nullptr, TAG_DONE), nullptr);
     EXPECT_EQ(MUI_NewObject("Nothing.mui", TAG_DONE), nullptr);

@@ -40,19 +40,20 @@ TEST_F(Queues, PushedMethodsRunInTheMainTaskInEachThreadsOrder)
         });
     }
     RunLoopUntil(
-        test.app, [&] { return Calls(recorder).size() >= std::size_t{kThreads} * kPushes; },
+        test.app,
+        [&] { return testsupport::NotedBy(recorder).size() >= std::size_t{kThreads} * kPushes; },
         100000);
     for (std::thread& thread : threads) {
         thread.join();
     }
     MuiTestProcess(test.app);
-    ASSERT_EQ(Calls(recorder).size(), std::size_t{kThreads} * kPushes);
+    ASSERT_EQ(testsupport::NotedBy(recorder).size(), std::size_t{kThreads} * kPushes);
     std::vector<IPTR> next(kThreads, 0);
-    for (const RecordedCall& call : Calls(recorder)) {
-        ASSERT_LT(call.first, IPTR{kThreads});
+    for (const testsupport::Noted& call : testsupport::NotedBy(recorder)) {
+        ASSERT_LT(call.args[0], IPTR{kThreads});
         EXPECT_EQ(call.task, mainTask);
-        EXPECT_EQ(call.second, next[call.first]) << "thread " << call.first << " out of order";
-        next[call.first] = call.second + 1;
+        EXPECT_EQ(call.args[1], next[call.args[0]]) << "thread " << call.args[0] << " out of order";
+        next[call.args[0]] = call.args[1] + 1;
     }
 }
 
@@ -62,8 +63,8 @@ TEST_F(Queues, APushArgumentIsCopiedAtThePush)
     DoMethod(test.app, MUIM_Application_PushMethod, recorder, 2, MUIM_Recorder_Call, argument);
     argument = 6;
     MuiTestProcess(test.app);
-    ASSERT_EQ(Calls(recorder).size(), 1U);
-    EXPECT_EQ(Calls(recorder)[0].first, 5U);
+    ASSERT_EQ(testsupport::NotedBy(recorder).size(), 1U);
+    EXPECT_EQ(testsupport::NotedBy(recorder)[0].args[0], 5U);
     EXPECT_EQ(DoMethod(test.app, MUIM_Application_PushMethod, recorder, 0), 0U) << "no method";
     EXPECT_EQ(DoMethod(test.app, MUIM_Application_PushMethod, recorder, 65), 0U) << "too long";
 }
@@ -79,8 +80,8 @@ TEST_F(Queues, AFullQueueRefusesPushesUntilItIsServed)
     EXPECT_EQ(DoMethod(test.app, MUIM_Application_PushMethod, recorder, 2, MUIM_Recorder_Call, -1),
               FALSE);
     MuiTestProcess(test.app);
-    ASSERT_EQ(Calls(recorder).size(), MUI_PUSHMETHOD_MAX_QUEUED);
-    EXPECT_EQ(Calls(recorder).back().first, MUI_PUSHMETHOD_MAX_QUEUED - 1);
+    ASSERT_EQ(testsupport::NotedBy(recorder).size(), MUI_PUSHMETHOD_MAX_QUEUED);
+    EXPECT_EQ(testsupport::NotedBy(recorder).back().args[0], MUI_PUSHMETHOD_MAX_QUEUED - 1);
     EXPECT_EQ(DoMethod(test.app, MUIM_Application_PushMethod, recorder, 2, MUIM_Recorder_Call, 7),
               TRUE);
 }
@@ -92,9 +93,9 @@ TEST_F(Queues, APushToADisposedObjectIsRefused)
     EXPECT_EQ(DoMethod(test.app, MUIM_Application_PushMethod, gone, 1, MUIM_Recorder_Call), 0U);
 }
 
-bool ArgumentsAreZero(const RecordedCall& call)
+bool ArgumentsAreZero(const testsupport::Noted& call)
 {
-    return call.first == 0 && call.second == 0 && call.third == 0;
+    return call.args[0] == 0 && call.args[1] == 0 && call.args[2] == 0;
 }
 
 // A class that reads more words than its sender gave reads zeros, whichever way the
@@ -107,9 +108,9 @@ TEST_F(Queues, AShortMessageIsFollowedByZeros)
     SetAttrs(source, MUIA_UserData, 5, TAG_DONE);
     DoMethod(test.app, MUIM_Application_PushMethod, recorder, 1, MUIM_Recorder_Call);
     MuiTestProcess(test.app);
-    ASSERT_EQ(Calls(recorder).size(), 2U);
-    EXPECT_TRUE(ArgumentsAreZero(Calls(recorder)[0])) << "notification";
-    EXPECT_TRUE(ArgumentsAreZero(Calls(recorder)[1])) << "pushed method";
+    ASSERT_EQ(testsupport::NotedBy(recorder).size(), 2U);
+    EXPECT_TRUE(ArgumentsAreZero(testsupport::NotedBy(recorder)[0])) << "notification";
+    EXPECT_TRUE(ArgumentsAreZero(testsupport::NotedBy(recorder)[1])) << "pushed method";
     MUI_DisposeObject(source);
 }
 
@@ -136,7 +137,7 @@ TEST_F(Queues, AnObjectDisposedWhileItsPushedMethodWaitsIsNotCalled)
     } cases[] = {{"disposed before NewInput", false}, {"disposed by an earlier push", true}};
     for (const auto& c : cases) {
         g_countedCalls = 0;
-        Calls(recorder).clear();
+        testsupport::NotedBy(recorder).clear();
         Object* doomed = NewObject(counted->mcc_Class, nullptr, TAG_DONE);
         ASSERT_NE(doomed, nullptr) << c.name;
         if (c.disposedByAnEarlierPush) {
@@ -149,7 +150,8 @@ TEST_F(Queues, AnObjectDisposedWhileItsPushedMethodWaitsIsNotCalled)
         }
         MuiTestProcess(test.app);
         EXPECT_EQ(g_countedCalls, 0) << c.name;
-        EXPECT_EQ(Calls(recorder).size(), 1U) << c.name << ": the others' methods still run";
+        EXPECT_EQ(testsupport::NotedBy(recorder).size(), 1U)
+            << c.name << ": the others' methods still run";
     }
     EXPECT_TRUE(MUI_DeleteCustomClass(counted));
 }
@@ -209,10 +211,10 @@ TEST_F(Queues, AnInputHandlerRunsWhenItsTimerSignalArrives)
     node.ihn_Method = MUIM_Recorder_Call;
     DoMethod(test.app, MUIM_Application_AddInputHandler, &node);
     timer.Send(20000);
-    RunLoopUntil(test.app, [&] { return !Calls(recorder).empty(); });
-    ASSERT_EQ(Calls(recorder).size(), 1U);
-    EXPECT_EQ(Calls(recorder)[0].task, FindTask(nullptr));
-    EXPECT_TRUE(ArgumentsAreZero(Calls(recorder)[0]));
+    RunLoopUntil(test.app, [&] { return !testsupport::NotedBy(recorder).empty(); });
+    ASSERT_EQ(testsupport::NotedBy(recorder).size(), 1U);
+    EXPECT_EQ(testsupport::NotedBy(recorder)[0].task, FindTask(nullptr));
+    EXPECT_TRUE(ArgumentsAreZero(testsupport::NotedBy(recorder)[0]));
     EXPECT_NE(GetMsg(timer.port), nullptr) << "the request was replied";
 
     // A signal that came before the handler was added still fires it at once.
@@ -225,7 +227,7 @@ TEST_F(Queues, AnInputHandlerRunsWhenItsTimerSignalArrives)
     DoMethod(test.app, MUIM_Application_AddInputHandler, &node);
     ULONG sigs = 0;
     DoMethod(test.app, MUIM_Application_NewInput, &sigs);
-    EXPECT_EQ(Calls(recorder).size(), 2U);
+    EXPECT_EQ(testsupport::NotedBy(recorder).size(), 2U);
     EXPECT_NE(sigs & node.ihn_Signals, 0U) << "the handler's signal is waited for";
     DoMethod(test.app, MUIM_Application_RemInputHandler, &node);
 }

@@ -7,22 +7,19 @@
 #include <gtest/gtest.h>
 #include <muimaster/mui.h>
 #include <muimaster/muitest.h>
+#include <support/stand_in.h>
 #include <utility/utility.h>
 #include <vector>
 
 // Sent to a recorder with up to three arguments, which it notes with the task it ran in.
 constexpr IPTR MUIM_Recorder_Call = 0x7F000001;
 
-struct RecordedCall {
-    IPTR first = 0;
-    IPTR second = 0;
-    IPTR third = 0;
-    Task* task = nullptr;
-};
-
-// A Notify.mui object of a custom class that records MUIM_Recorder_Call.
-Object* NewRecorder();
-std::vector<RecordedCall>& Calls(Object* recorder);
+// A stand-in (support/stand_in.h) that notes MUIM_Recorder_Call's three words and
+// answers TRUE; testsupport::NotedBy(recorder) reads them.
+inline Object* NewRecorder()
+{
+    return testsupport::NewStandIn({{{MUIM_Recorder_Call, 3}}, false, false, TRUE});
+}
 
 // An application "Muitest" with one window around `root`, opened; NULL when the
 // application cannot be made.

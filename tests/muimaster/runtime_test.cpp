@@ -288,15 +288,15 @@ TEST_F(Runtime, ASleepingApplicationTakesNoInput)
     MuiTestClick(button);
     MuiTestCloseGadget(test.window);
     MuiTestProcess(test.app);
-    EXPECT_TRUE(Calls(recorder).empty()) << "asleep";
+    EXPECT_TRUE(testsupport::NotedBy(recorder).empty()) << "asleep";
     SetAttrs(test.app, MUIA_Application_Sleep, FALSE, TAG_DONE);
     MuiTestClick(button);
     MuiTestProcess(test.app);
-    EXPECT_TRUE(Calls(recorder).empty()) << "sleep nests";
+    EXPECT_TRUE(testsupport::NotedBy(recorder).empty()) << "sleep nests";
     SetAttrs(test.app, MUIA_Application_Sleep, FALSE, TAG_DONE);
     MuiTestClick(button);
     MuiTestProcess(test.app);
-    EXPECT_EQ(Calls(recorder).size(), 1U) << "awake";
+    EXPECT_EQ(testsupport::NotedBy(recorder).size(), 1U) << "awake";
 }
 
 TEST_F(Runtime, TheBusyPointerOfAWindowAndOfASleepingApplication)

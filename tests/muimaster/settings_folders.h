@@ -2,42 +2,17 @@
 // nothing is written to the user's folders; removed with everything in them after.
 #pragma once
 
-#include <cstdlib>
 #include <filesystem>
-#include <optional>
 #include <string>
-#include <unistd.h>
-#include <utility>
-#include <vector>
+#include <support/scoped_env.h>
+#include <support/temp_folder.h>
 
 class PrivateSettingsFolders {
 public:
     PrivateSettingsFolders()
-        : m_root(std::filesystem::temp_directory_path() /
-                 ("muitest-settings-" + std::to_string(getpid())))
+        : m_root(m_temp.Path()), m_created(Create(m_root)),
+          m_run("XDG_RUNTIME_DIR", m_root / "run"), m_config("XDG_CONFIG_HOME", m_root / "config")
     {
-        std::filesystem::create_directories(m_root / "run");
-        std::filesystem::create_directories(m_root / "config");
-        std::filesystem::permissions(m_root / "run", std::filesystem::perms::owner_all);
-        for (const char* name : {"XDG_RUNTIME_DIR", "XDG_CONFIG_HOME"}) {
-            const char* old = std::getenv(name);
-            m_saved.emplace_back(name,
-                                 old != nullptr ? std::optional<std::string>(old) : std::nullopt);
-        }
-        setenv("XDG_RUNTIME_DIR", (m_root / "run").c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (m_root / "config").c_str(), 1);
-    }
-
-    ~PrivateSettingsFolders()
-    {
-        for (const auto& [name, value] : m_saved) {
-            if (value) {
-                setenv(name, value->c_str(), 1);
-            } else {
-                unsetenv(name);
-            }
-        }
-        std::filesystem::remove_all(m_root);
     }
 
     PrivateSettingsFolders(const PrivateSettingsFolders&) = delete;
@@ -53,6 +28,18 @@ public:
     }
 
 private:
+    static bool Create(const std::filesystem::path& root)
+    {
+        std::filesystem::create_directories(root / "run");
+        std::filesystem::create_directories(root / "config");
+        std::filesystem::permissions(root / "run", std::filesystem::perms::owner_all);
+        return true;
+    }
+
+    // In the order they are made: the folders first, the variables that name them last.
+    testsupport::TempFolder m_temp;
     std::filesystem::path m_root;
-    std::vector<std::pair<const char*, std::optional<std::string>>> m_saved;
+    bool m_created;
+    testsupport::ScopedEnv m_run;
+    testsupport::ScopedEnv m_config;
 };

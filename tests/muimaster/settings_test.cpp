@@ -139,13 +139,13 @@ TEST_F(Settings, SaveToEnvarcAndEnvThenLoadEnvFirst)
              MUIM_Recorder_Call, MUIV_TriggerValue);
     Set(0, "");
     SetAttrs(unexported, MUIA_Setting_Number, 1, TAG_DONE);
-    Calls(recorder).clear();
+    testsupport::NotedBy(recorder).clear();
     EXPECT_TRUE(DoMethod(test.app, MUIM_Application_Load, MUIV_Application_Load_ENV));
     EXPECT_EQ(Number(number), 7);
     EXPECT_EQ(Text(), "env");
     EXPECT_EQ(Number(unexported), 1) << "no export identifier, nothing loaded";
-    ASSERT_EQ(Calls(recorder).size(), 1U) << "a loaded value notifies";
-    EXPECT_EQ(Calls(recorder)[0].first, 7U);
+    ASSERT_EQ(testsupport::NotedBy(recorder).size(), 1U) << "a loaded value notifies";
+    EXPECT_EQ(testsupport::NotedBy(recorder)[0].args[0], 7U);
 
     std::filesystem::remove(EnvFile());
     EXPECT_TRUE(DoMethod(test.app, MUIM_Application_Load, MUIV_Application_Load_ENV));

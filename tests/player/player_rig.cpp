@@ -7,9 +7,9 @@
 #include <audio/audio.h>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <mcc/lamp.h>
 #include <muimaster/muitest.h>
+#include <support/pcm.h>
 #include <thread>
 
 namespace {
@@ -65,27 +65,19 @@ std::vector<UBYTE> Pattern(ULONG frames)
     for (ULONG i = 0; i < frames; ++i) {
         const auto left = static_cast<WORD>(12000 + (i * 7919) % 4000);
         const auto right = static_cast<WORD>(-12000 - static_cast<int>((i * 104729) % 4000));
-        for (int c = 0; c < 2; ++c) {
-            const auto v = static_cast<UWORD>(c == 0 ? left : right);
-            pcm[4 * std::size_t{i} + 2 * c] = static_cast<UBYTE>(v >> 8);
-            pcm[4 * std::size_t{i} + 2 * c + 1] = static_cast<UBYTE>(v);
-        }
+        testsupport::PutBigEndian16(&pcm[4 * std::size_t{i}], left);
+        testsupport::PutBigEndian16(&pcm[4 * std::size_t{i} + 2], right);
     }
     return pcm;
 }
 
 WORD SampleOf(const std::vector<UBYTE>& pcm, ULONG channels, std::size_t frame, int channel)
 {
-    return soundcheck::BigEndian16(&pcm[(frame * channels + channel) * 2]);
+    return testsupport::BigEndian16(&pcm[(frame * channels + channel) * 2]);
 }
 
-Capture::Capture()
+Capture::Capture() : path_(folder_ / "capture.wav")
 {
-    char pattern[] = "/tmp/harmorel-player-XXXXXX";
-    if (mkdtemp(pattern) != nullptr) {
-        folder_ = pattern;
-        path_ = folder_ + "/capture.wav";
-    }
     AudioDeviceShutdown();
     setenv("HARMOREL_AUDIO", ("capture:" + path_).c_str(), 1);
     // Opened now, so that a test in which nothing sounds still has a capture to read.
@@ -97,9 +89,6 @@ Capture::~Capture()
 {
     AudioDeviceShutdown();
     setenv("HARMOREL_AUDIO", "null", 1);
-    if (!folder_.empty()) {
-        std::filesystem::remove_all(folder_);
-    }
 }
 
 bool Capture::Finish()

@@ -10,6 +10,7 @@
 #include <memory>
 #include <muimaster/mui.h>
 #include <string>
+#include <support/temp_folder.h>
 #include <vector>
 
 // A lamp's state as set, with the task the set ran in.
@@ -70,7 +71,7 @@ public:
     std::vector<std::pair<std::size_t, std::size_t>> Runs() const;
 
 private:
-    std::string folder_;
+    testsupport::TempFolder folder_;
     std::string path_;
     std::size_t header_ = 0; // the frames the file's header takes, as FramesWritten counts
     std::vector<std::int16_t> samples_;

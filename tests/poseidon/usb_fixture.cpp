@@ -23,26 +23,6 @@ std::string Hex(unsigned value, int digits)
     return text;
 }
 
-std::optional<std::string> Swap(const char* name, const std::string& value)
-{
-    const char* old = std::getenv(name);
-    std::optional<std::string> kept;
-    if (old != nullptr) {
-        kept = old;
-    }
-    setenv(name, value.c_str(), 1);
-    return kept;
-}
-
-void Restore(const char* name, const std::optional<std::string>& old)
-{
-    if (old) {
-        setenv(name, old->c_str(), 1);
-    } else {
-        unsetenv(name);
-    }
-}
-
 constexpr const char* kUsbIds = "# a list made for the tests\n"
                                 "0ccd  Fixture Audio\n"
                                 "1a86  Fixture Instruments\n"
@@ -66,24 +46,17 @@ Device MidiDevice(const std::string& name, const std::string& product, int card,
 }
 
 Tree::Tree()
+    : root_(folder_.Path()), created_(Create(root_)), sysfs_("HARMOREL_SYSFS", root_),
+      ids_("HARMOREL_USB_IDS", root_ + "/usb.ids")
 {
-    std::string name = (fs::temp_directory_path() / "usb-fixture-XXXXXX").string();
-    if (mkdtemp(name.data()) != nullptr) {
-        root_ = name;
-    }
-    fs::create_directories(fs::path(root_) / "bus/usb/devices");
-    fs::create_directories(fs::path(root_) / "bus/usb/drivers");
-    Write(fs::path(root_) / "usb.ids", kUsbIds);
-    oldSysfs_ = Swap("HARMOREL_SYSFS", root_);
-    oldIds_ = Swap("HARMOREL_USB_IDS", root_ + "/usb.ids");
 }
 
-Tree::~Tree()
+bool Tree::Create(const std::string& root)
 {
-    Restore("HARMOREL_SYSFS", oldSysfs_);
-    Restore("HARMOREL_USB_IDS", oldIds_);
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
+    fs::create_directories(fs::path(root) / "bus/usb/devices");
+    fs::create_directories(fs::path(root) / "bus/usb/drivers");
+    Write(fs::path(root) / "usb.ids", kUsbIds);
+    return true;
 }
 
 std::string Tree::EntryPath(const std::string& name) const

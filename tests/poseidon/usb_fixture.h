@@ -4,6 +4,8 @@
 
 #include <optional>
 #include <string>
+#include <support/scoped_env.h>
+#include <support/temp_folder.h>
 #include <vector>
 
 namespace usbfixture {
@@ -44,7 +46,6 @@ Device MidiDevice(const std::string& name, const std::string& product, int card,
 class Tree {
 public:
     Tree();
-    ~Tree();
     Tree(const Tree&) = delete;
     Tree& operator=(const Tree&) = delete;
 
@@ -54,9 +55,14 @@ public:
     std::string EntryPath(const std::string& name) const;
 
 private:
+    static bool Create(const std::string& root);
+
+    // In the order they are made: the folder first, the variables that name it last.
+    testsupport::TempFolder folder_;
     std::string root_;
-    std::optional<std::string> oldSysfs_;
-    std::optional<std::string> oldIds_;
+    bool created_;
+    testsupport::ScopedEnv sysfs_;
+    testsupport::ScopedEnv ids_;
 };
 
 } // namespace usbfixture

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <random>
+#include <support/pcm.h>
 #include <unistd.h>
 
 namespace {
@@ -30,10 +31,7 @@ std::vector<std::int16_t> PullWhole(Object* decoder)
     const auto total = ULONG(frames * channels * 2);
     auto* buffer = static_cast<UBYTE*>(ReggaeAllocBuffer(total));
     const auto got = ULONG(DoMethod(decoder, RGM_Pull, 0, buffer, total));
-    std::vector<std::int16_t> samples(got / 2);
-    for (std::size_t i = 0; i < samples.size(); ++i) {
-        samples[i] = soundcheck::BigEndian16(buffer + 2 * i);
-    }
+    std::vector<std::int16_t> samples = testsupport::HostSamples(buffer, got);
     ReggaeFreeBuffer(buffer);
     return samples;
 }

@@ -5,6 +5,7 @@
 #include <dos/dos.h>
 #include <fstream>
 #include <functional>
+#include <support/pcm.h>
 #include <sys/stat.h>
 
 namespace {
@@ -48,16 +49,6 @@ Written WriteThroughChain(const std::vector<UBYTE>& pcm, ULONG channels, ULONG r
     return result;
 }
 
-std::vector<UBYTE> BigEndian(const std::vector<std::int16_t>& samples)
-{
-    std::vector<UBYTE> pcm;
-    for (std::int16_t s : samples) {
-        pcm.push_back(UBYTE(std::uint16_t(s) >> 8));
-        pcm.push_back(UBYTE(s));
-    }
-    return pcm;
-}
-
 TEST(FileOutput, WritesTheGuidesFormatWithEverySample)
 {
     TempFolder folder;
@@ -73,8 +64,8 @@ TEST(FileOutput, WritesTheGuidesFormatWithEverySample)
     for (const Case& c : cases) {
         const auto samples = Sine(440.0, int(c.rate), int(c.channels), 3000);
         const std::string path = folder / "written";
-        const Written w =
-            WriteThroughChain(BigEndian(samples), c.channels, c.rate, 16, c.guide, path.c_str());
+        const Written w = WriteThroughChain(testsupport::BigEndianPcm(samples), c.channels, c.rate,
+                                            16, c.guide, path.c_str());
         EXPECT_TRUE(w.started) << c.name;
         EXPECT_TRUE(w.signalled) << c.name;
         SF_INFO info{};
@@ -110,9 +101,9 @@ TEST(FileOutput, AssignedPathsAreWrittenWhereTheyPoint)
     char linuxPath[1024];
     ASSERT_TRUE(ResolvePath(amigaPath.c_str(), linuxPath, sizeof linuxPath));
     const auto samples = Sine(440.0, 44100, 2, 100);
-    EXPECT_TRUE(
-        WriteThroughChain(BigEndian(samples), 2, 44100, 16, "AIFF BITS=16", amigaPath.c_str())
-            .started);
+    EXPECT_TRUE(WriteThroughChain(testsupport::BigEndianPcm(samples), 2, 44100, 16, "AIFF BITS=16",
+                                  amigaPath.c_str())
+                    .started);
     EXPECT_EQ(soundcheck::ReadSound(linuxPath).samples, samples);
     std::remove(linuxPath);
 }
@@ -134,9 +125,9 @@ TEST(FileOutput, TemporaryFilesAreWrittenInPlaceToTheirNewLength)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const auto samples = Sine(440.0 + c.frames % 7, 44100, 2, c.frames);
-        EXPECT_TRUE(
-            WriteThroughChain(BigEndian(samples), 2, 44100, 16, "AIFF BITS=16", amigaPath.c_str())
-                .started);
+        EXPECT_TRUE(WriteThroughChain(testsupport::BigEndianPcm(samples), 2, 44100, 16,
+                                      "AIFF BITS=16", amigaPath.c_str())
+                        .started);
         const auto sound = soundcheck::ReadSound(linuxPath);
         ASSERT_TRUE(sound.ok);
         EXPECT_TRUE(sound.samples == samples);
@@ -213,8 +204,9 @@ TEST(FileOutput, NeverReplacesWhatIsNotAPlainFile)
 
         const std::string later = folder / "later.wav";
         bool made = false;
-        const Written w = WriteThroughChain(BigEndian(samples), 2, 44100, 16, "WAVE BITS=16",
-                                            later.c_str(), [&] { made = c.make(later); });
+        const Written w =
+            WriteThroughChain(testsupport::BigEndianPcm(samples), 2, 44100, 16, "WAVE BITS=16",
+                              later.c_str(), [&] { made = c.make(later); });
         ASSERT_TRUE(made);
         EXPECT_FALSE(w.started);
         EXPECT_TRUE(w.signalled) << "the end is told also when nothing was written";

@@ -13,28 +13,17 @@
 #include <muimaster/mui.h>
 #include <reggae/reggae.h>
 #include <string>
+#include <support/sound_file.h>
 #include <thread>
 
 namespace mediatest {
 
 // Writes 16-bit host-order samples as a sound file of the given libsndfile format;
-// false when libsndfile cannot.
+// false (and the test fails) when libsndfile cannot.
 inline bool WriteSound(const std::string& path, int format, int rate, int channels,
                        const std::vector<std::int16_t>& samples)
 {
-    SF_INFO info{};
-    info.samplerate = rate;
-    info.channels = channels;
-    info.format = format;
-    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
-    if (!file) {
-        return false;
-    }
-    // Float files hold samples of full scale 1.0, as every other writer makes them.
-    sf_command(file, SFC_SET_SCALE_INT_FLOAT_WRITE, nullptr, SF_TRUE);
-    const sf_count_t frames = sf_count_t(samples.size() / channels);
-    const bool ok = sf_writef_short(file, samples.data(), frames) == frames;
-    return sf_close(file) == 0 && ok;
+    return testsupport::WriteSoundFile(path, samples, rate, channels, format);
 }
 
 // A sine on every channel as host-order samples.

@@ -3,6 +3,7 @@
 #include <cairo.h>
 #include <cstring>
 #include <new>
+#include <support/pcm.h>
 #include <utility/utility.h>
 
 namespace {
@@ -87,13 +88,7 @@ void DeleteOwnerClass()
 
 std::vector<UBYTE> BigEndian(const std::vector<std::int16_t>& samples)
 {
-    std::vector<UBYTE> pcm(samples.size() * 2);
-    for (std::size_t i = 0; i < samples.size(); ++i) {
-        const auto v = static_cast<std::uint16_t>(samples[i]);
-        pcm[2 * i] = static_cast<UBYTE>(v >> 8);
-        pcm[2 * i + 1] = static_cast<UBYTE>(v);
-    }
-    return pcm;
+    return testsupport::BigEndianPcm(samples);
 }
 
 Object* NewClip(const ClipForm& form)

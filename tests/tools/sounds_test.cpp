@@ -13,6 +13,7 @@
 #include <iterator>
 #include <sndfile.h>
 #include <string>
+#include <support/temp_folder.h>
 #include <unistd.h>
 #include <vector>
 
@@ -148,8 +149,8 @@ std::vector<char> contents(const std::filesystem::path& path)
 TEST(SoundTool, WritesTheSameFilesEveryTime)
 {
     ASSERT_FALSE(harmorel::test::drawer().empty()) << "HARMOREL_DRAWER is not set";
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("harmorel-sounds-" + std::to_string(getpid()));
+    const testsupport::TempFolder temp;
+    const std::filesystem::path folder = temp / "sounds";
     const std::string command =
         std::string("'") + HARMOREL_SOUNDS_TOOL + "' '" + folder.string() + "'";
     const int status = std::system(command.c_str());
@@ -160,7 +161,6 @@ TEST(SoundTool, WritesTheSameFilesEveryTime)
         const auto again = folder / entry.path().filename();
         EXPECT_TRUE(contents(entry.path()) == contents(again)) << entry.path().filename();
     }
-    std::filesystem::remove_all(folder);
 }
 
 } // namespace
