@@ -1,4 +1,3 @@
-#include "temp_folder.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -7,12 +6,17 @@
 #include <gtest/gtest.h>
 #include <linux/magic.h>
 #include <string>
+#include <support/scoped_env.h>
+#include <support/temp_folder.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
+
+using testsupport::ScopedEnv;
+using testsupport::TempFolder;
 
 std::string Resolve(const char* amigaPath)
 {

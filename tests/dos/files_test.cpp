@@ -1,5 +1,4 @@
 #include "file_size_limit.h"
-#include "temp_folder.h"
 
 #include <cstring>
 #include <dos/dos.h>
@@ -7,11 +6,14 @@
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
+#include <support/temp_folder.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
 namespace {
+
+using testsupport::TempFolder;
 
 std::string Contents(const std::string& path)
 {

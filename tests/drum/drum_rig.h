@@ -7,21 +7,19 @@
 #include <filesystem>
 #include <muimaster/mui.h>
 #include <string>
+#include <support/stand_in.h>
+#include <support/temp_folder.h>
 #include <vector>
 
 namespace drumtest {
 
-// One method or attribute the pad sent a stand-in.
-struct Sent {
-    IPTR method = 0; // OM_SET for attributes
-    IPTR tag = 0;    // OM_SET: the attribute
-    std::vector<IPTR> args;
-};
+// One method or attribute the pad sent a stand-in (OM_SET for an attribute).
+using Sent = testsupport::Noted;
 
+// A stand-in for a voice or the recorder: notes every attribute set and every method
+// of the system's own, with the argument words of a load and a feed
+// (testsupport::NotedBy, testsupport::MethodsOf read them).
 Object* NewStandIn();
-std::vector<Sent>& SentTo(Object* standIn);
-// Just the methods (no attributes) a stand-in received.
-std::vector<IPTR> Methods(Object* standIn);
 
 struct PadRig {
     Object* app = nullptr;
@@ -36,16 +34,7 @@ struct PadRig {
     void Serve(int rounds = 3);
 };
 
-class Folder {
-public:
-    Folder();
-    ~Folder();
-    std::string operator/(const std::string& name) const { return (path_ / name).string(); }
-    const std::filesystem::path& Path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
+using Folder = testsupport::TempFolder;
 
 // A WAV file of 16-bit frames whose every sample differs; answers its PCM as the
 // pad holds it (big-endian).

@@ -19,7 +19,7 @@ namespace {
 // The Load each voice received last, or none.
 const Sent* LastLoad(Object* voice)
 {
-    const auto& sent = SentTo(voice);
+    const auto& sent = testsupport::NotedBy(voice);
     for (auto it = sent.rbegin(); it != sent.rend(); ++it) {
         if (it->method == MUIM_Player_Load) {
             return &*it;
@@ -31,7 +31,7 @@ const Sent* LastLoad(Object* voice)
 int LoadCount(Object* voice)
 {
     int count = 0;
-    for (IPTR method : Methods(voice)) {
+    for (IPTR method : testsupport::MethodsOf(voice)) {
         count += method == MUIM_Player_Load ? 1 : 0;
     }
     return count;
@@ -63,7 +63,7 @@ TEST(DrumLoad, GivesTheWholeSoundToAllTenVoicesInOneBuffer)
         EXPECT_EQ(load->args[3], 2U);
         bool volume = false;
         bool shared = false;
-        for (const Sent& sent : SentTo(voice)) {
+        for (const Sent& sent : testsupport::NotedBy(voice)) {
             volume |= sent.tag == MUIA_Player_Volume && sent.args[0] == 70;
             shared |= sent.tag == MUIA_Player_Shared && sent.args[0] != 0;
         }
@@ -175,7 +175,7 @@ TEST(DrumLoad, BadInputKeepsThePreviousSound)
         std::ofstream damaged(folder / "damaged.wav", std::ios::binary);
         damaged << "RIFF\x10\x00\x00\x00WAVEfmt \xff\xff\xff\xff garbage";
     }
-    const std::string tooLong = folder.Path().string() + "/" + std::string(260, 'x') + ".wav";
+    const std::string tooLong = folder.Path() + "/" + std::string(260, 'x') + ".wav";
     struct Case {
         std::string path;
         const char* told; // nullptr: nothing is shown
@@ -185,7 +185,7 @@ TEST(DrumLoad, BadInputKeepsThePreviousSound)
         {folder / "empty.wav", "is empty !"},
         {folder / "text.wav", "is not a sound file that can be read !"},
         {folder / "damaged.wav", "is not a sound file that can be read !"},
-        {folder.Path().string(), "cannot be read: it is a folder !"},
+        {folder.Path(), "cannot be read: it is a folder !"},
         {"http://example.com/drum.wav", "cannot be read: "},
         {tooLong, "has too long a name !"},
         {"", nullptr},
@@ -274,7 +274,7 @@ TEST(DrumLoad, ThePathObjectLoadsAtOnceAndADropWritesIntoIt)
     GetAttr(MUIA_String_Contents, string, reinterpret_cast<IPTR*>(&text));
     EXPECT_STREQ(text, dropped.c_str());
     // A dropped folder changes nothing, in the pad or in the string; it is told.
-    const std::string folderPath = folder.Path().string();
+    const std::string folderPath = folder.Path();
     const char* bad[] = {folderPath.c_str()};
     MuiTestResetAnswers();
     MuiTestQueueAnswer("request", 1, "");
@@ -305,7 +305,7 @@ public:
     explicit HitLog(const PadRig& rig, int pad) : rig_(rig), pad_(pad)
     {
         for (Object* voice : rig.voices[pad]) {
-            seen_.push_back(Methods(voice).size());
+            seen_.push_back(testsupport::MethodsOf(voice).size());
         }
     }
     // The voices that received `method` since the last call.
@@ -313,7 +313,7 @@ public:
     {
         std::vector<int> voices;
         for (std::size_t v = 0; v < seen_.size(); ++v) {
-            const auto methods = Methods(rig_.voices[pad_][v]);
+            const auto methods = testsupport::MethodsOf(rig_.voices[pad_][v]);
             for (std::size_t i = seen_[v]; i < methods.size(); ++i) {
                 if (methods[i] == method) {
                     voices.push_back(int(v));
@@ -333,7 +333,7 @@ private:
 std::vector<Sent> Feeds(Object* recorder)
 {
     std::vector<Sent> feeds;
-    for (const Sent& sent : SentTo(recorder)) {
+    for (const Sent& sent : testsupport::NotedBy(recorder)) {
         if (sent.method == MUIM_Fxforge_RecordFeed) {
             feeds.push_back(sent);
         }

@@ -1,7 +1,6 @@
 // The MP3 and Ogg Vorbis encoders of the export, fed a mix directly and read back
 // with decoders of their own; the chunk reader and the extension rule.
 #include "../dos/file_size_limit.h"
-#include "../dos/temp_folder.h"
 #include "export_check.h"
 
 #include <exportprocess_private.h>
@@ -9,9 +8,12 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <muimaster/mui.h>
+#include <support/temp_folder.h>
 #include <vorbis/vorbisenc.h>
 
 namespace {
+
+using testsupport::TempFolder;
 
 using exportcheck::Decoded;
 using exportcheck::Tones;

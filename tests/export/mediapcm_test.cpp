@@ -1,7 +1,6 @@
 // The program's PCM functions over the media framework: the saved mix in its own
 // format, the pitch filter's temporary AIFF file and its result.
 #include "../dos/file_size_limit.h"
-#include "../dos/temp_folder.h"
 #include "../reggae/media_test.h"
 #include "export_check.h"
 
@@ -14,8 +13,12 @@
 #include <mediapcm.h>
 #include <muimaster/mui.h>
 #include <reggae/reggae.h>
+#include <support/pcm.h>
+#include <support/temp_folder.h>
 
 namespace {
+
+using testsupport::TempFolder;
 
 using exportcheck::Decoded;
 using mediatest::CycleOf;
@@ -36,14 +39,7 @@ protected:
     TempFolder folder_;
 };
 
-std::vector<std::int16_t> HostSamples(const std::vector<UBYTE>& pcm)
-{
-    std::vector<std::int16_t> samples(pcm.size() / 2);
-    for (std::size_t i = 0; i < samples.size(); ++i) {
-        samples[i] = soundcheck::BigEndian16(&pcm[2 * i]);
-    }
-    return samples;
-}
+using testsupport::HostSamples;
 
 // The file declares the mix's own rate and channels and holds its samples as they are.
 TEST_F(MediaPcm, SavedMixKeepsItsOwnFormat)

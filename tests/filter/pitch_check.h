@@ -4,6 +4,7 @@
 #pragma once
 
 #include "../audio/sound_check.h"
+#include "../support/pcm.h"
 
 #include <cmath>
 #include <exec/types.h>
@@ -31,10 +32,7 @@ inline double Power(const UBYTE* pcm, std::size_t frames, int channels, double f
 inline double Peak(const UBYTE* pcm, std::size_t bytes, int channels, double expected, double rate)
 {
     const std::size_t frames = bytes / (2 * channels);
-    std::vector<std::int16_t> samples(frames * channels);
-    for (std::size_t i = 0; i < samples.size(); ++i) {
-        samples[i] = soundcheck::BigEndian16(pcm + 2 * i);
-    }
+    const std::vector<std::int16_t> samples = testsupport::HostSamples(pcm, frames * channels * 2);
     return soundcheck::Frequency(samples.data(), channels, 0, 0, frames, int(rate));
 }
 

@@ -1,5 +1,4 @@
 // The SoX chain from "t:1.aiff" to "t:2.aiff".
-#include "../dos/temp_folder.h"
 #include "pitch_check.h"
 
 #include <dos/dos.h>
@@ -8,9 +7,12 @@
 #include <gtest/gtest.h>
 #include <mediapcm.h>
 #include <pitchchain.h>
+#include <support/temp_folder.h>
 #include <vector>
 
 namespace {
+
+using testsupport::TempFolder;
 
 std::string HostPath(CONST_STRPTR name)
 {

@@ -1,6 +1,5 @@
 // The pitch filter: a known tone shifted to the piano's keys, its result read through
 // the two attributes; failures give no result rather than an earlier one.
-#include "../dos/temp_folder.h"
 #include "pitch_check.h"
 
 #include <cmath>
@@ -9,10 +8,15 @@
 #include <filesystem>
 #include <filterprocess.h>
 #include <gtest/gtest.h>
+#include <support/scoped_env.h>
+#include <support/temp_folder.h>
 #include <sys/stat.h>
 #include <vector>
 
 namespace {
+
+using testsupport::ScopedEnv;
+using testsupport::TempFolder;
 
 constexpr ULONG kRate = 44100;
 constexpr ULONG kChannels = 2;

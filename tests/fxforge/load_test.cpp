@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <muimaster/muitest.h>
 #include <sndfile.h>
+#include <support/pcm.h>
 #include <sys/stat.h>
 
 namespace fxtest {
@@ -120,7 +121,7 @@ TEST(FxforgeLoad, OtherSampleFormatsAndOggJoinToTheirDecodedSound)
         if ((c.format & SF_FORMAT_TYPEMASK) != SF_FORMAT_OGG) {
             ASSERT_EQ(joined.size(), samples.size() * 2);
             for (std::size_t i = 0; i < samples.size(); ++i) {
-                const auto s = static_cast<short>((joined[2 * i] << 8) | joined[2 * i + 1]);
+                const auto s = testsupport::BigEndian16(&joined[2 * i]);
                 ASSERT_NEAR(s, samples[i], 1) << "sample " << i;
             }
         } else {

@@ -1,6 +1,5 @@
 // The piano sampler: keys from the keyboard's notes and from MIDI reach their voices
 // and the recorder; sounds it cannot use leave its keys as they were.
-#include "../dos/temp_folder.h"
 #include "sound_check.h"
 
 #include <classes/fxforge/fxforge.h>
@@ -13,54 +12,25 @@
 #include <gtest/gtest.h>
 #include <muimaster/muitest.h>
 #include <sndfile.h>
+#include <support/pcm.h>
+#include <support/sound_file.h>
+#include <support/stand_in.h>
+#include <support/temp_folder.h>
 #include <vector>
 
 namespace {
+
+using testsupport::TempFolder;
 
 struct Feed {
     const void* data;
     IPTR length;
 };
 
-// A recorder that notes every sample fed to it.
-std::vector<Feed>& Feeds()
-{
-    static std::vector<Feed> feeds;
-    return feeds;
-}
-
-IPTR RecorderDispatcher(Class* cl, Object* obj, Msg msg)
-{
-    if (msg->MethodID == MUIM_Fxforge_RecordFeed) {
-        const auto* feed = reinterpret_cast<FxforgeRecordFeedMsg*>(msg);
-        Feeds().push_back({feed->Data, feed->Length});
-        return 0;
-    }
-    return DoSuperMethodA(cl, obj, msg);
-}
-
-MUI_CustomClass* RecorderClass()
-{
-    static MUI_CustomClass* mcc =
-        MUI_CreateCustomClass(nullptr, MUIC_Notify, nullptr, sizeof(IPTR), RecorderDispatcher);
-    return mcc;
-}
-
 void WriteWav(const std::string& path, ULONG channels, ULONG rate, ULONG frames)
 {
-    const std::vector<UBYTE> pcm = soundcheck::Tone(330.0, rate, channels, frames);
-    std::vector<short> host(pcm.size() / 2);
-    for (std::size_t i = 0; i < host.size(); ++i) {
-        host[i] = soundcheck::BigEndian16(&pcm[2 * i]);
-    }
-    SF_INFO info{};
-    info.samplerate = static_cast<int>(rate);
-    info.channels = static_cast<int>(channels);
-    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
-    ASSERT_NE(file, nullptr);
-    sf_write_short(file, host.data(), static_cast<sf_count_t>(host.size()));
-    sf_close(file);
+    ASSERT_TRUE(testsupport::WritePcmFile(path, soundcheck::Tone(330.0, rate, channels, frames),
+                                          int(rate), int(channels)));
 }
 
 class PianoSampler : public ::testing::Test {
@@ -70,7 +40,8 @@ protected:
         filterClass_ = CreateFilterprocessClass();
         ASSERT_NE(filterClass_, nullptr);
         filter_ = NewObject(filterClass_->mcc_Class, nullptr, MUIA_ShowMe, FALSE, TAG_DONE);
-        recorder_ = NewObject(RecorderClass()->mcc_Class, nullptr, TAG_DONE);
+        // A recorder that notes every sample fed to it.
+        recorder_ = testsupport::NewStandIn({{{MUIM_Fxforge_RecordFeed, 2}}});
         pi_ = MUI_NewObject(MUIC_Pi, MUIA_ShowMe, FALSE, TAG_DONE);
         ASSERT_NE(pi_, nullptr);
         group_ = MUI_NewObject(MUIC_Group, Child, pi_, TAG_DONE);
@@ -83,7 +54,7 @@ protected:
         SetAttrs(pi_, MUIA_Pi_Filter, filter_, MUIA_Pi_Recorder, recorder_, MUIA_Pi_Search, 10,
                  TAG_DONE);
         DoMethod(pi_, MUIM_Pi_CreateVoices);
-        Feeds().clear();
+        ForgetFeeds();
         MuiTestResetAnswers();
     }
     void TearDown() override
@@ -97,10 +68,21 @@ protected:
     // What key `key` feeds the recorder (by MIDI), or {NULL, 0} when nothing is fed.
     Feed FedBy(LONG key)
     {
-        Feeds().clear();
+        ForgetFeeds();
         DoMethod(pi_, MUIM_Pi_MidiKey, key);
         return Feeds().empty() ? Feed{nullptr, 0} : Feeds().back();
     }
+
+    // What the recorder was fed, in order.
+    std::vector<Feed> Feeds() const
+    {
+        std::vector<Feed> feeds;
+        for (const testsupport::Noted& noted : testsupport::NotedBy(recorder_)) {
+            feeds.push_back({reinterpret_cast<const void*>(noted.args[0]), noted.args[1]});
+        }
+        return feeds;
+    }
+    void ForgetFeeds() { testsupport::NotedBy(recorder_).clear(); }
 
     MUI_CustomClass* filterClass_ = nullptr;
     Object* filter_ = nullptr;
@@ -136,7 +118,7 @@ TEST_F(PianoSampler, NotesAndMidiKeysPlayTheirKeys)
         {108, 1, nullptr},  {35, 1, nullptr},    {-100000, 1, nullptr},
     };
     for (const Case& c : cases) {
-        Feeds().clear();
+        ForgetFeeds();
         DoMethod(pi_, MUIM_Pi_Key, c.note, c.state);
         if (c.fed == nullptr) {
             EXPECT_TRUE(Feeds().empty()) << "note " << c.note << " state " << c.state;
@@ -268,16 +250,13 @@ TEST_F(PianoSampler, TheDefaultSoundIsInTuneAtTheStartingSettings)
     SetAttrs(fresh, MUIA_Pi_Filter, filter_, MUIA_Pi_Recorder, recorder_, TAG_DONE);
     DoMethod(fresh, MUIM_Pi_Load, DefaultSound().c_str());
     for (LONG key = 0; key < PI_RENDERED_KEYS; ++key) {
-        Feeds().clear();
+        ForgetFeeds();
         DoMethod(fresh, MUIM_Pi_MidiKey, key);
         ASSERT_EQ(Feeds().size(), 1u) << "key " << key;
         const auto* pcm = static_cast<const UBYTE*>(Feeds()[0].data);
         const std::size_t frames = Feeds()[0].length / 4;
         ASSERT_GT(frames, std::size_t{44100 * 11 / 10}) << "key " << key;
-        std::vector<std::int16_t> samples(frames * 2);
-        for (std::size_t i = 0; i < samples.size(); ++i) {
-            samples[i] = soundcheck::BigEndian16(pcm + 2 * i);
-        }
+        const std::vector<std::int16_t> samples = testsupport::HostSamples(pcm, frames * 4);
         const double expected = 220.0 * std::pow(2.0, (key - 36) / 12.0);
         const double measured =
             soundcheck::Frequency(samples.data(), 2, 0, 44100 * 3 / 10, 44100 * 11 / 10, 44100);

@@ -1,15 +1,17 @@
 // Decoding a 3-minute MP3 (made with lame from a generated tone) through the
 // framework, beside the lame tool decoding the same file. Needs lame.
-#include "../dos/temp_folder.h"
 
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <cstdlib>
 #include <reggae/reggae.h>
 #include <sndfile.h>
+#include <support/temp_folder.h>
 #include <vector>
 
 namespace {
+
+using testsupport::TempFolder;
 
 constexpr int RATE = 44100;
 constexpr int SECONDS = 180;

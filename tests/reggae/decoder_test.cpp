@@ -6,13 +6,15 @@
 #include <fstream>
 #include <random>
 #include <support/pcm.h>
+#include <support/temp_folder.h>
 #include <unistd.h>
 
 namespace {
 
+using testsupport::TempFolder;
+
 using mediatest::PortAttr;
 using mediatest::Sine;
-using mediatest::WriteSound;
 
 constexpr LONG SENTINEL = 0x5EED;
 
@@ -83,7 +85,8 @@ TEST_F(Decoding, OpensPcmFilesAndDeliversTheirSamples)
         const std::string path = folder_ / "sound";
         const int frames = c.rate / 4;
         const auto samples = Sine(440.0, c.rate, c.channels, frames);
-        ASSERT_TRUE(WriteSound(path, c.format, c.rate, c.channels, samples)) << c.name;
+        ASSERT_TRUE(testsupport::WriteSoundFile(path, samples, c.rate, c.channels, c.format))
+            << c.name;
         LONG error = SENTINEL;
         Object* decoder = Decoder(path, &error);
         ASSERT_NE(decoder, nullptr) << c.name << ": " << ReggaeErrorText(error);
@@ -143,7 +146,8 @@ TEST_F(Decoding, OpensMp3Files)
         const auto samples = Sine(440.0, c.rate, c.channels, frames);
         const std::string wav = folder_ / "source.wav";
         const std::string mp3 = folder_ / "sound.mp3";
-        ASSERT_TRUE(WriteSound(wav, SF_FORMAT_WAV | SF_FORMAT_PCM_16, c.rate, c.channels, samples));
+        ASSERT_TRUE(testsupport::WriteSoundFile(wav, samples, c.rate, c.channels,
+                                                SF_FORMAT_WAV | SF_FORMAT_PCM_16));
         ASSERT_TRUE(Lame(wav, mp3)) << c.name;
         LONG error = SENTINEL;
         Object* decoder = Decoder(mp3, &error);
@@ -174,7 +178,8 @@ TEST_F(Decoding, PiecesOfAnyLengthJoinToTheWhole)
 {
     const std::string path = folder_ / "sound.wav";
     const auto samples = Sine(300.0, 44100, 2, 5000);
-    ASSERT_TRUE(WriteSound(path, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 2, samples));
+    ASSERT_TRUE(
+        testsupport::WriteSoundFile(path, samples, 44100, 2, SF_FORMAT_WAV | SF_FORMAT_PCM_16));
     LONG error = 0;
     Object* decoder = Decoder(path, &error);
     ASSERT_NE(decoder, nullptr);
@@ -251,8 +256,8 @@ TEST_F(Decoding, Mp3LengthIsCountedNotEstimated)
     const int frames = rate * 6;
     const std::string wav = folder_ / "source.wav";
     const std::string mp3 = folder_ / "untagged.mp3";
-    ASSERT_TRUE(
-        WriteSound(wav, SF_FORMAT_WAV | SF_FORMAT_PCM_16, rate, 2, Sine(440.0, rate, 2, frames)));
+    ASSERT_TRUE(testsupport::WriteSoundFile(wav, Sine(440.0, rate, 2, frames), rate, 2,
+                                            SF_FORMAT_WAV | SF_FORMAT_PCM_16));
     const std::string command = "lame --quiet -t -V 2 '" + wav + "' '" + mp3 + "'";
     ASSERT_EQ(std::system(command.c_str()), 0);
     auto bytes = ReadBytes(mp3);
@@ -282,8 +287,9 @@ TEST_F(Decoding, RefusesWhatItDoesNotOpenWithoutHarm)
     const auto tone = Sine(440.0, 44100, 2, 4410);
     const std::string wav = folder_ / "whole.wav";
     const std::string aiff = folder_ / "whole.aiff";
-    ASSERT_TRUE(WriteSound(wav, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 2, tone));
-    ASSERT_TRUE(WriteSound(aiff, SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 44100, 2, tone));
+    ASSERT_TRUE(testsupport::WriteSoundFile(wav, tone, 44100, 2, SF_FORMAT_WAV | SF_FORMAT_PCM_16));
+    ASSERT_TRUE(
+        testsupport::WriteSoundFile(aiff, tone, 44100, 2, SF_FORMAT_AIFF | SF_FORMAT_PCM_16));
     const auto wavBytes = ReadBytes(wav);
     const auto aiffBytes = ReadBytes(aiff);
     auto cut = [](std::vector<UBYTE> bytes, std::size_t keep) {
@@ -350,7 +356,7 @@ TEST_F(Decoding, LeavesOtherFormatsToOtherDecoders)
                           Case{"FLAC", SF_FORMAT_FLAC | SF_FORMAT_PCM_16},
                           Case{"AU", SF_FORMAT_AU | SF_FORMAT_PCM_16}}) {
         const std::string path = folder_ / "other";
-        ASSERT_TRUE(WriteSound(path, c.format, 44100, 2, tone)) << c.name;
+        ASSERT_TRUE(testsupport::WriteSoundFile(path, tone, 44100, 2, c.format)) << c.name;
         LONG error = 0;
         EXPECT_EQ(Decoder(path, &error), nullptr) << c.name;
         EXPECT_EQ(error, RGERR_UNKNOWN_FORMAT) << c.name;
@@ -360,8 +366,8 @@ TEST_F(Decoding, LeavesOtherFormatsToOtherDecoders)
 TEST_F(Decoding, RefusesBadRequests)
 {
     const std::string path = folder_ / "sound.wav";
-    ASSERT_TRUE(
-        WriteSound(path, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 2, Sine(440, 44100, 2, 100)));
+    ASSERT_TRUE(testsupport::WriteSoundFile(path, Sine(440, 44100, 2, 100), 44100, 2,
+                                            SF_FORMAT_WAV | SF_FORMAT_PCM_16));
     struct Case {
         const char* name;
         Object* (*make)(const std::string& path, LONG* error);

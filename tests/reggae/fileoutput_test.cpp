@@ -6,9 +6,12 @@
 #include <fstream>
 #include <functional>
 #include <support/pcm.h>
+#include <support/temp_folder.h>
 #include <sys/stat.h>
 
 namespace {
+
+using testsupport::TempFolder;
 
 using mediatest::Sine;
 using mediatest::WaitSignals;

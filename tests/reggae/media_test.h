@@ -4,7 +4,6 @@
 
 #include "../audio/capture_growth.h"
 #include "../audio/sound_check.h"
-#include "../dos/temp_folder.h"
 
 #include <audio/audio.h>
 #include <chrono>
@@ -14,17 +13,12 @@
 #include <reggae/reggae.h>
 #include <string>
 #include <support/sound_file.h>
+#include <support/temp_folder.h>
 #include <thread>
 
 namespace mediatest {
 
-// Writes 16-bit host-order samples as a sound file of the given libsndfile format;
-// false (and the test fails) when libsndfile cannot.
-inline bool WriteSound(const std::string& path, int format, int rate, int channels,
-                       const std::vector<std::int16_t>& samples)
-{
-    return testsupport::WriteSoundFile(path, samples, rate, channels, format);
-}
+using testsupport::TempFolder;
 
 // A sine on every channel as host-order samples.
 inline std::vector<std::int16_t> Sine(double frequency, int rate, int channels, int frames,

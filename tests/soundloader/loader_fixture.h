@@ -10,6 +10,9 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 #include <string>
+#include <support/pcm.h>
+#include <support/sound_file.h>
+#include <support/temp_folder.h>
 #include <vector>
 
 namespace loadertest {
@@ -43,15 +46,9 @@ inline std::vector<std::int16_t> Sine(int rate, int channels, int frames)
     return samples;
 }
 
-using mediatest::WriteSound;
-
 inline std::vector<std::int16_t> Samples(const LoadedSound& sound, ULONG bytes)
 {
-    std::vector<std::int16_t> samples(bytes / 2);
-    for (std::size_t i = 0; i < samples.size(); ++i) {
-        samples[i] = soundcheck::BigEndian16(sound.data + 2 * i);
-    }
-    return samples;
+    return testsupport::HostSamples(sound.data, bytes);
 }
 
 // A record the loader must leave alone when it fails.
@@ -73,7 +70,7 @@ protected:
         ExecResetLibraries();
     }
 
-    TempFolder folder_;
+    testsupport::TempFolder folder_;
     APTR pool_ = nullptr;
 };
 

@@ -17,8 +17,8 @@ protected:
     std::string Ogg(const std::string& name, int channels, int frames = kFrames)
     {
         const std::string path = folder_ / name;
-        EXPECT_TRUE(WriteSound(path, SF_FORMAT_OGG | SF_FORMAT_VORBIS, kRate, channels,
-                               Sine(kRate, channels, frames)));
+        EXPECT_TRUE(testsupport::WriteSoundFile(path, Sine(kRate, channels, frames), kRate,
+                                                channels, SF_FORMAT_OGG | SF_FORMAT_VORBIS));
         return path;
     }
 

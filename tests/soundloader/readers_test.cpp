@@ -135,9 +135,12 @@ TEST_F(Readers, EveryFileGivesWhatSoxDecodes)
     const std::string oggPath = folder_ / "tone.ogg";
     const std::string mp3Path = folder_ / "tone.mp3";
     const auto tone = Sine(kRate, kChannels, kFrames);
-    ASSERT_TRUE(WriteSound(wavPath, SF_FORMAT_WAV | SF_FORMAT_PCM_16, kRate, kChannels, tone));
-    ASSERT_TRUE(WriteSound(aiffPath, SF_FORMAT_AIFF | SF_FORMAT_PCM_16, kRate, kChannels, tone));
-    ASSERT_TRUE(WriteSound(oggPath, SF_FORMAT_OGG | SF_FORMAT_VORBIS, kRate, kChannels, tone));
+    ASSERT_TRUE(testsupport::WriteSoundFile(wavPath, tone, kRate, kChannels,
+                                            SF_FORMAT_WAV | SF_FORMAT_PCM_16));
+    ASSERT_TRUE(testsupport::WriteSoundFile(aiffPath, tone, kRate, kChannels,
+                                            SF_FORMAT_AIFF | SF_FORMAT_PCM_16));
+    ASSERT_TRUE(testsupport::WriteSoundFile(oggPath, tone, kRate, kChannels,
+                                            SF_FORMAT_OGG | SF_FORMAT_VORBIS));
     ASSERT_EQ(std::system(("lame --quiet -b 128 '" + wavPath + "' '" + mp3Path + "'").c_str()), 0);
     const Bytes wav = Read(wavPath);
     const Bytes aiff = Read(aiffPath);

@@ -53,7 +53,7 @@ TEST_F(FrameworkRoute, EveryFormatDecodesWhole)
         SCOPED_TRACE(c.name);
         const std::string path = folder_ / c.name;
         const auto written = Signal(c.channels, kFrames);
-        ASSERT_TRUE(WriteSound(path, c.format, c.rate, c.channels, written));
+        ASSERT_TRUE(testsupport::WriteSoundFile(path, written, c.rate, c.channels, c.format));
         fromPool = !fromPool;
         LoadedSound sound{};
         ASSERT_EQ(LoadSoundFile(path.c_str(), SOUNDLOAD_DRUM, fromPool ? pool_ : nullptr, &sound),
@@ -103,8 +103,8 @@ TEST_F(FrameworkRoute, EachCallerTakesItsChannelCounts)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.who) + " " + std::to_string(c.channels));
         const std::string path = folder_ / ("c" + std::to_string(c.channels) + ".wav");
-        ASSERT_TRUE(WriteSound(path, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, c.channels,
-                               Signal(c.channels, 4410)));
+        ASSERT_TRUE(testsupport::WriteSoundFile(path, Signal(c.channels, 4410), 44100, c.channels,
+                                                SF_FORMAT_WAV | SF_FORMAT_PCM_16));
         LoadedSound sound = Sentinel();
         ASSERT_EQ(LoadSoundFile(path.c_str(), c.rules, pool_, &sound), c.expected);
         if (c.expected == SOUNDLOAD_OK) {
@@ -124,7 +124,8 @@ TEST_F(FrameworkRoute, EachCallerTakesItsChannelCounts)
 TEST_F(FrameworkRoute, FilesWithoutSoundAreNotOpened)
 {
     const std::string wav = folder_ / "good.wav";
-    ASSERT_TRUE(WriteSound(wav, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 2, Signal(2, 44100)));
+    ASSERT_TRUE(testsupport::WriteSoundFile(wav, Signal(2, 44100), 44100, 2,
+                                            SF_FORMAT_WAV | SF_FORMAT_PCM_16));
     std::ifstream in(wav, std::ios::binary);
     const std::string whole((std::istreambuf_iterator<char>(in)), {});
 
@@ -265,7 +266,8 @@ TEST_F(FrameworkRoute, OverLongSoundsAreRefusedBeforeAllocating)
 TEST_F(FrameworkRoute, ProgramLoadPrintsWhatItDecoded)
 {
     const std::string path = folder_ / "t2.aiff";
-    ASSERT_TRUE(WriteSound(path, SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 44100, 2, Signal(2, 1000)));
+    ASSERT_TRUE(testsupport::WriteSoundFile(path, Signal(2, 1000), 44100, 2,
+                                            SF_FORMAT_AIFF | SF_FORMAT_PCM_16));
     DebugCaptureStart();
     LoadedSound sound{};
     ASSERT_EQ(LoadSoundFile(path.c_str(), SOUNDLOAD_PROGRAM, pool_, &sound), SOUNDLOAD_OK);

@@ -15,6 +15,7 @@
 #include <memory>
 #include <muimaster/muitest.h>
 #include <sndfile.h>
+#include <support/sound_file.h>
 
 namespace studiotest {
 namespace {
@@ -130,22 +131,6 @@ std::vector<UBYTE> Silence(ULONG frames)
     return std::vector<UBYTE>(std::size_t{frames} * 4, 0);
 }
 
-void WritePcm(const fs::path& path, const std::vector<UBYTE>& pcm)
-{
-    std::vector<short> samples(pcm.size() / 2);
-    for (std::size_t i = 0; i < samples.size(); ++i) {
-        samples[i] = static_cast<short>((pcm[2 * i] << 8) | pcm[2 * i + 1]);
-    }
-    SF_INFO info{};
-    info.samplerate = kRate;
-    info.channels = 2;
-    info.format = kWav16;
-    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
-    ASSERT_NE(file, nullptr);
-    sf_writef_short(file, samples.data(), static_cast<sf_count_t>(samples.size() / 2));
-    sf_close(file);
-}
-
 TEST(StudioArrangement, FilesBecomeClipsAndTheTracksThatAreOnPlay)
 {
     ForgetAllSettings();
@@ -158,10 +143,10 @@ TEST(StudioArrangement, FilesBecomeClipsAndTheTracksThatAreOnPlay)
     b.insert(b.end(), bSound.begin(), bSound.end());
     const std::vector<UBYTE> c = fxtest::PatternPcm(kPart, 2, 3);
     const std::vector<UBYTE> d = fxtest::PatternPcm(8 * kRate, 2, 4); // clips of 1 s
-    WritePcm(folder / "a.wav", a);
-    WritePcm(folder / "b.wav", b);
-    WritePcm(folder / "c.wav", c);
-    WritePcm(folder / "d.wav", d);
+    ASSERT_TRUE(testsupport::WritePcmFile(folder / "a.wav", a, kRate, 2));
+    ASSERT_TRUE(testsupport::WritePcmFile(folder / "b.wav", b, kRate, 2));
+    ASSERT_TRUE(testsupport::WritePcmFile(folder / "c.wav", c, kRate, 2));
+    ASSERT_TRUE(testsupport::WritePcmFile(folder / "d.wav", d, kRate, 2));
     std::unique_ptr<Capture> capture;
     std::size_t played = 0; // where the capture stood at the last play
     MuiTestResetAnswers();
@@ -332,8 +317,9 @@ TEST(StudioArrangement, PictureOfClipsOnThreeTracks)
     fxtest::Folder folder;
     const double tones[] = {220.0, 440.0, 1.5};
     for (int i = 0; i < 3; ++i) {
-        WritePcm(folder / ("tone" + std::to_string(i) + ".wav"),
-                 soundcheck::Tone(tones[i], kRate, 2, 4 * kRate, 0.3 + 0.3 * i));
+        ASSERT_TRUE(testsupport::WritePcmFile(
+            folder / ("tone" + std::to_string(i) + ".wav"),
+            soundcheck::Tone(tones[i], kRate, 2, 4 * kRate, 0.3 + 0.3 * i), kRate, 2));
     }
     MuiTestResetAnswers();
     RunStudio([&](Script& script) {

@@ -3,6 +3,7 @@
 // each hit at its tick, trims and typed paths reach their pads at once.
 #include "fxforge_rig.h"
 #include "player_rig.h"
+#include "sound_check.h"
 #include "studio_env.h"
 #include "studio_objects.h"
 #include "studio_run.h"
@@ -16,7 +17,8 @@
 #include <memory>
 #include <muimaster/input.h>
 #include <muimaster/muitest.h>
-#include <sndfile.h>
+#include <support/pcm.h>
+#include <support/sound_file.h>
 
 namespace studiotest {
 namespace {
@@ -37,25 +39,12 @@ constexpr ULONG kStartSlot5 = 11 + 2 * 4;
 // A file's 16-bit PCM, big-endian, as a pad holds it.
 std::vector<UBYTE> Decoded(const std::string& path)
 {
-    SF_INFO info{};
-    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-    if (file == nullptr) {
-        return {};
-    }
-    std::vector<short> samples(std::size_t(info.frames) * info.channels);
-    sf_read_short(file, samples.data(), sf_count_t(samples.size()));
-    sf_close(file);
-    std::vector<UBYTE> pcm;
-    for (short s : samples) {
-        pcm.push_back(UBYTE(UWORD(s) >> 8));
-        pcm.push_back(UBYTE(UWORD(s) & 0xFF));
-    }
-    return pcm;
+    return testsupport::BigEndianPcm(soundcheck::ReadSound(path).samples);
 }
 
 WORD At(const std::vector<UBYTE>& pcm, std::size_t byte)
 {
-    return WORD((pcm[byte] << 8) | pcm[byte + 1]);
+    return testsupport::BigEndian16(&pcm[byte]);
 }
 
 // Whether the capture holds the first `frames` frames of `pcm` somewhere.
@@ -92,21 +81,6 @@ long Find(const std::vector<UBYTE>& take, const std::vector<UBYTE>& pcm)
     return -1;
 }
 
-void WritePcm(const std::string& path, const std::vector<UBYTE>& pcm)
-{
-    std::vector<short> samples(pcm.size() / 2);
-    for (std::size_t i = 0; i < samples.size(); ++i) {
-        samples[i] = short((pcm[2 * i] << 8) | pcm[2 * i + 1]);
-    }
-    SF_INFO info{};
-    info.samplerate = 44100;
-    info.channels = 2;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
-    sf_writef_short(file, samples.data(), sf_count_t(samples.size() / 2));
-    sf_close(file);
-}
-
 // Where the running take's next hit lands, in bytes.
 ULONG TakePosition(Object* app)
 {
@@ -129,8 +103,8 @@ TEST(StudioDrumpads, DefaultsKeysClicksTakesTrimsAndTypedPaths)
     fxtest::Folder folder;
     const auto a = fxtest::PatternPcm(13230, 2, 5); // 0.3 s
     const auto b = fxtest::PatternPcm(4410, 2, 6);  // 0.1 s
-    WritePcm((folder / "a.wav").string(), a);
-    WritePcm((folder / "b.wav").string(), b);
+    ASSERT_TRUE(testsupport::WritePcmFile(folder / "a.wav", a, 44100, 2));
+    ASSERT_TRUE(testsupport::WritePcmFile(folder / "b.wav", b, 44100, 2));
     std::unique_ptr<Capture> capture;
     RunStudio([&](Script& script) {
         script.InMain([&](Object* app) {

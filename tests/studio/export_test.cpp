@@ -16,6 +16,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <muimaster/muitest.h>
+#include <support/pcm.h>
 #include <vorbis/vorbisenc.h>
 
 namespace studiotest {
@@ -211,9 +212,9 @@ TEST(StudioExport, EveryModeAndFormatHoldsTheMix)
     ForgetAllSettings();
     fxtest::Folder folder;
     for (std::size_t i = 0; i < std::size(kTracks); ++i) {
-        ASSERT_TRUE(mediatest::WriteSound(
-            folder / ("tone" + std::to_string(i) + ".wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, kRate,
-            2, TwoTones(kTracks[i].left, kTracks[i].right, kRate, kFrames, kToneAmplitude)));
+        ASSERT_TRUE(testsupport::WriteSoundFile(
+            folder / ("tone" + std::to_string(i) + ".wav"),
+            TwoTones(kTracks[i].left, kTracks[i].right, kRate, kFrames, kToneAmplitude), kRate, 2));
     }
     MuiTestResetAnswers();
     RunStudio([&](Script& script) {
@@ -350,12 +351,7 @@ void AddClipTo(const Studio& s, ULONG track, const std::vector<UBYTE>& pcm, ULON
 
 std::vector<UBYTE> Constant(ULONG samples, int value)
 {
-    std::vector<UBYTE> pcm;
-    for (ULONG i = 0; i < samples; ++i) {
-        pcm.push_back(static_cast<UBYTE>((value >> 8) & 0xFF));
-        pcm.push_back(static_cast<UBYTE>(value & 0xFF));
-    }
-    return pcm;
+    return testsupport::BigEndianPcm(std::vector<std::int16_t>(samples, std::int16_t(value)));
 }
 
 // The mix takes the highest rate and the most channels of the tracks that are on,
@@ -370,11 +366,8 @@ TEST(StudioExport, TracksOfOtherFormsMixAtTheHighestRateAsOneStream)
         const std::vector<UBYTE> high = exportcheck::Tones({{12000.0, 0.25}}, kRate, 1, kRate);
         AddClipTo(s, 0, high, kRate, 1);
         constexpr ULONG kClipFrames = 2757;
-        std::vector<UBYTE> joined;
-        for (const auto& sample : TwoTones(440.0, 700.0, 22050, 8 * kClipFrames, 0.5)) {
-            joined.push_back(static_cast<UBYTE>(static_cast<std::uint16_t>(sample) >> 8));
-            joined.push_back(static_cast<UBYTE>(sample & 0xFF));
-        }
+        const std::vector<UBYTE> joined =
+            testsupport::BigEndianPcm(TwoTones(440.0, 700.0, 22050, 8 * kClipFrames, 0.5));
         const std::size_t clipBytes = kClipFrames * 4;
         for (std::size_t at = 0; at < joined.size(); at += clipBytes) {
             AddClipTo(s, 1,

@@ -5,6 +5,7 @@
 // what was loaded before stays, its path shown where it was. A stored sound that fails
 // at start-up is only written to the debug output, and the default sound plays.
 #include "fxforge_rig.h"
+#include "sound_check.h"
 #include "studio_env.h"
 #include "studio_objects.h"
 #include "studio_run.h"
@@ -21,6 +22,7 @@
 #include <muimaster/muitest.h>
 #include <random>
 #include <sndfile.h>
+#include <support/pcm.h>
 #include <unistd.h>
 
 namespace studiotest {
@@ -381,17 +383,9 @@ TEST(StudioLoadFailures, StoredSoundsThatFailAtStartUpOnlyTellTheDebugOutput)
         }));
         script.InMain([&](Object* app) {
             EXPECT_EQ(MuiTestShownCount("request"), 0u);
-            std::vector<UBYTE> f1;
-            SF_INFO info{};
-            SNDFILE* file = sf_open((Drawer() / kDefaultF1).c_str(), SFM_READ, &info);
-            ASSERT_NE(file, nullptr);
-            std::vector<short> samples(std::size_t(info.frames) * info.channels);
-            sf_read_short(file, samples.data(), sf_count_t(samples.size()));
-            sf_close(file);
-            for (short s : samples) {
-                f1.push_back(UBYTE(UWORD(s) >> 8));
-                f1.push_back(UBYTE(UWORD(s) & 0xFF));
-            }
+            const soundcheck::Sound sound = soundcheck::ReadSound(Drawer() / kDefaultF1);
+            ASSERT_TRUE(sound.ok);
+            const std::vector<UBYTE> f1 = testsupport::BigEndianPcm(sound.samples);
             EXPECT_EQ(PadSample(DrumPads(app)[0]), f1) << "pad F1 plays its default sound";
             MuiTestChooseMenu(FindWindow(app, kMainWindowID), kQuitItem);
         });

@@ -20,6 +20,7 @@
 #include <memory>
 #include <muimaster/muitest.h>
 #include <sndfile.h>
+#include <support/sound_file.h>
 
 namespace studiotest {
 namespace {
@@ -71,23 +72,6 @@ Object* Keyboard(Object* group)
     return nullptr;
 }
 
-void WriteStereo(const std::string& path, double frequency, ULONG frames)
-{
-    const std::vector<UBYTE> pcm = soundcheck::Tone(frequency, 44100, 2, frames);
-    std::vector<short> host(pcm.size() / 2);
-    for (std::size_t i = 0; i < host.size(); ++i) {
-        host[i] = soundcheck::BigEndian16(&pcm[2 * i]);
-    }
-    SF_INFO info{};
-    info.samplerate = 44100;
-    info.channels = 2;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
-    ASSERT_NE(file, nullptr);
-    sf_write_short(file, host.data(), static_cast<sf_count_t>(host.size()));
-    sf_close(file);
-}
-
 // The first track's lane of the track mixer, that track switched on.
 Object* FirstTrackOn(Object* app)
 {
@@ -115,7 +99,8 @@ TEST(StudioPiano, RendersAtStartPlaysKeysAndRendersANewSound)
     ForgetAllSettings();
     fxtest::Folder folder;
     const std::string tone = folder / "tone.wav";
-    WriteStereo(tone, 440.0, 22050);
+    ASSERT_TRUE(
+        testsupport::WritePcmFile(tone, soundcheck::Tone(440.0, 44100, 2, 22050), 44100, 2));
     GaugeLog gauge;
     gauge.hook.h_Entry = LogGauge;
     gauge.hook.h_Data = &gauge;
