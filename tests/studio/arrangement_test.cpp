@@ -30,42 +30,7 @@ constexpr ULONG kRate = 44100;
 constexpr ULONG kPart = 13230; // 0.3 s
 
 // The main window's parts the script works with, found as a user sees them.
-struct Arrangement {
-    Object* app = nullptr;
-    Object* main = nullptr;
-    Object* mixer = nullptr;
-    Object* lanes[FXFORGE_TRACKS] = {};
-    Object* toggles[FXFORGE_TRACKS] = {};
-    Object* volumes[FXFORGE_TRACKS] = {};
-    Object* playLamp = nullptr;
-};
-
-// A track row holds [toggle, volume], the channel labels and the lane's frame.
-Arrangement Find(Object* app)
-{
-    Arrangement a;
-    a.app = app;
-    a.main = FindWindow(app, kMainWindowID);
-    for (Object* obj : Members(reinterpret_cast<Object*>(Attr(a.main, MUIA_Window_RootObject)))) {
-        if (Attr(obj, MUIA_Fxforge_TrackLanes) != 0 && Attr(obj, MUIA_Fxforge_TrackVolumes) != 0) {
-            a.mixer = obj;
-        }
-    }
-    if (a.mixer == nullptr) {
-        ADD_FAILURE() << "no track mixer among the main window's members";
-        return a;
-    }
-    const auto* lanes = reinterpret_cast<Object**>(Attr(a.mixer, MUIA_Fxforge_TrackLanes));
-    for (ULONG i = 0; i < FXFORGE_TRACKS; ++i) {
-        a.lanes[i] = lanes[i];
-        Object* row = _parent(_parent(lanes[i]));
-        Object* controls = Members(row)[0];
-        a.toggles[i] = Members(controls)[0];
-        a.volumes[i] = Members(controls)[1];
-    }
-    a.playLamp = Members(_parent(FindPicture(a.main, "toolbar/media-playback-start-7.png")))[0];
-    return a;
-}
+using Arrangement = MainWindowParts;
 
 void Button(const Arrangement& a, const char* picture)
 {
@@ -100,7 +65,7 @@ void Play(const Arrangement& a)
 
 bool LampOut(Object* app)
 {
-    return Attr(Find(app).playLamp, MUIA_Lamp_State) == 0;
+    return Attr(FindMainWindowParts(app).playLamp, MUIA_Lamp_State) == 0;
 }
 
 // Where `part` of `pcm` (frames [from, to)) sounds in the capture at `gain`: the
@@ -154,7 +119,7 @@ TEST(StudioArrangement, FilesBecomeClipsAndTheTracksThatAreOnPlay)
     RunStudio([&](Script& script) {
         // "Add": the requester answered with a.wav; the clips go to the first track on.
         script.InMain([&](Object* app) {
-            const Arrangement ar = Find(app);
+            const Arrangement ar = FindMainWindowParts(app);
             TracksOn(ar, {0, 4});
             MuiTestQueueAnswer("file", 1, (folder / "a.wav").c_str());
             Button(ar, "toolbar/folder-sound.png");
@@ -213,7 +178,7 @@ TEST(StudioArrangement, FilesBecomeClipsAndTheTracksThatAreOnPlay)
         // Stop stops; a load while the tracks play adds its clips and leaves the playing
         // alone.
         script.InMain([&](Object* app) {
-            const Arrangement ar = Find(app);
+            const Arrangement ar = FindMainWindowParts(app);
             TracksOn(ar, {3});
             capture.reset(); // its end sets the null device
             capture = std::make_unique<Capture>();
@@ -230,7 +195,7 @@ TEST(StudioArrangement, FilesBecomeClipsAndTheTracksThatAreOnPlay)
         script.InMain([&](Object* app) {
             ASSERT_TRUE(ServeUntilSounding(app, *capture, played));
             ASSERT_TRUE(ServeRendered(app, *capture, std::chrono::milliseconds(300)));
-            Button(Find(app), "toolbar/media-playback-stop-7.png");
+            Button(FindMainWindowParts(app), "toolbar/media-playback-stop-7.png");
         });
         EXPECT_TRUE(script.WaitFor(LampOut));
         script.InMain([&](Object* app) {
@@ -244,7 +209,7 @@ TEST(StudioArrangement, FilesBecomeClipsAndTheTracksThatAreOnPlay)
 
         // Play with no track on: the request, and the lamp goes out.
         script.InMain([&](Object* app) {
-            const Arrangement ar = Find(app);
+            const Arrangement ar = FindMainWindowParts(app);
             TracksOn(ar, {});
             MuiTestQueueAnswer("request", 0, "");
             Play(ar);
@@ -257,7 +222,7 @@ TEST(StudioArrangement, FilesBecomeClipsAndTheTracksThatAreOnPlay)
 
         // A clip's own menu: "Play" sounds its eighth, "Stop" ends it, "Remove" takes it out.
         script.InMain([&](Object* app) {
-            const Arrangement ar = Find(app);
+            const Arrangement ar = FindMainWindowParts(app);
             capture.reset(); // its end sets the null device
             capture = std::make_unique<Capture>();
             Object* clip = Clips(ar.lanes[0])[2];
@@ -324,7 +289,7 @@ TEST(StudioArrangement, PictureOfClipsOnThreeTracks)
     MuiTestResetAnswers();
     RunStudio([&](Script& script) {
         script.InMain([&](Object* app) {
-            const Arrangement ar = Find(app);
+            const Arrangement ar = FindMainWindowParts(app);
             for (ULONG i = 0; i < 3; ++i) {
                 TracksOn(ar, {i});
                 MuiTestQueueAnswer("file", 1,

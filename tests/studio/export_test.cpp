@@ -58,13 +58,7 @@ std::vector<std::int16_t> TwoTones(double left, double right, ULONG rate, ULONG 
     return samples;
 }
 
-struct Studio {
-    Object* app = nullptr;
-    Object* main = nullptr;
-    Object* mixer = nullptr;
-    Object* lanes[FXFORGE_TRACKS] = {};
-    Object* toggles[FXFORGE_TRACKS] = {};
-    Object* volumes[FXFORGE_TRACKS] = {};
+struct Studio : MainWindowParts {
     Object* exportWindow = nullptr;
     Object* cycles[4] = {}; // format, bitrate mode, bitrate, quality
 };
@@ -83,20 +77,7 @@ std::vector<Object*> CyclesIn(Object* window)
 Studio Find(Object* app)
 {
     Studio s;
-    s.app = app;
-    s.main = FindWindow(app, kMainWindowID);
-    for (Object* obj : Members(reinterpret_cast<Object*>(Attr(s.main, MUIA_Window_RootObject)))) {
-        if (Attr(obj, MUIA_Fxforge_TrackLanes) != 0 && Attr(obj, MUIA_Fxforge_TrackVolumes) != 0) {
-            s.mixer = obj;
-        }
-    }
-    const auto* lanes = reinterpret_cast<Object**>(Attr(s.mixer, MUIA_Fxforge_TrackLanes));
-    for (ULONG i = 0; i < FXFORGE_TRACKS; ++i) {
-        s.lanes[i] = lanes[i];
-        Object* controls = Members(_parent(_parent(lanes[i])))[0];
-        s.toggles[i] = Members(controls)[0];
-        s.volumes[i] = Members(controls)[1];
-    }
+    static_cast<MainWindowParts&>(s) = FindMainWindowParts(app);
     s.exportWindow = FindWindow(app, kExportWindowID);
     const std::vector<Object*> cycles = CyclesIn(s.exportWindow);
     for (std::size_t i = 0; i < 4 && i < cycles.size(); ++i) {

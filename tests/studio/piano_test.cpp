@@ -75,16 +75,12 @@ Object* Keyboard(Object* group)
 // The first track's lane of the track mixer, that track switched on.
 Object* FirstTrackOn(Object* app)
 {
-    Object* main = FindWindow(app, kMainWindowID);
-    for (Object* obj : Members(reinterpret_cast<Object*>(Attr(main, MUIA_Window_RootObject)))) {
-        if (Attr(obj, MUIA_Fxforge_TrackLanes) != 0) {
-            Object* lane = reinterpret_cast<Object**>(Attr(obj, MUIA_Fxforge_TrackLanes))[0];
-            Object* controls = Members(_parent(_parent(lane)))[0];
-            SetAttrs(Members(controls)[0], MUIA_Selected, TRUE, TAG_DONE);
-            return lane;
-        }
+    const MainWindowParts parts = FindMainWindowParts(app);
+    if (parts.mixer == nullptr) {
+        return nullptr;
     }
-    return nullptr;
+    SetAttrs(parts.toggles[0], MUIA_Selected, TRUE, TAG_DONE);
+    return parts.lanes[0];
 }
 
 void Transport(Object* app, const char* picture)

@@ -3,6 +3,7 @@
 #include <classes/drum/drum.h>
 #include <classes/fxforge/fxforge.h>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <muimaster/muitest.h>
 
 namespace studiotest {
@@ -135,6 +136,29 @@ Object* TrackMixer(Object* app)
         }
     }
     return nullptr;
+}
+
+// A track row holds [toggle, volume], the channel labels and the lane's frame.
+MainWindowParts FindMainWindowParts(Object* app)
+{
+    MainWindowParts parts;
+    parts.app = app;
+    parts.main = FindWindow(app, kMainWindowID);
+    parts.mixer = TrackMixer(app);
+    if (parts.mixer == nullptr) {
+        ADD_FAILURE() << "no track mixer among the main window's members";
+        return parts;
+    }
+    const auto* lanes = reinterpret_cast<Object**>(Attr(parts.mixer, MUIA_Fxforge_TrackLanes));
+    for (ULONG i = 0; i < FXFORGE_TRACKS; ++i) {
+        parts.lanes[i] = lanes[i];
+        Object* controls = Members(_parent(_parent(lanes[i])))[0];
+        parts.toggles[i] = Members(controls)[0];
+        parts.volumes[i] = Members(controls)[1];
+    }
+    parts.playLamp =
+        Members(_parent(FindPicture(parts.main, "toolbar/media-playback-start-7.png")))[0];
+    return parts;
 }
 
 std::vector<Object*> DrumPads(Object* app)

@@ -2,6 +2,7 @@
 // identifiers, controls by their texts or stored-value identifiers. Main task only.
 #pragma once
 
+#include <classes/fxforge/fxforge.h>
 #include <muimaster/mui.h>
 #include <string>
 #include <vector>
@@ -36,6 +37,20 @@ IPTR Attr(Object* obj, Tag attr);
 
 // The track mixer among the main window's members.
 Object* TrackMixer(Object* app);
+
+// The main window's parts a user works with: the track mixer; for each track its lane,
+// its on/off toggle and its volume slider; the Play lamp.
+struct MainWindowParts {
+    Object* app = nullptr;
+    Object* main = nullptr;
+    Object* mixer = nullptr;
+    Object* lanes[FXFORGE_TRACKS] = {};
+    Object* toggles[FXFORGE_TRACKS] = {};
+    Object* volumes[FXFORGE_TRACKS] = {};
+    Object* playLamp = nullptr;
+};
+// The test fails when the main window holds no track mixer.
+MainWindowParts FindMainWindowParts(Object* app);
 // The nine drum pads by F-number - 1; NULL entries unless all nine are found.
 std::vector<Object*> DrumPads(Object* app);
 // The sample a pad holds, as it holds it (16-bit big-endian).
