@@ -13,6 +13,7 @@
 #include <fstream>
 #include <muimaster/input.h>
 #include <muimaster/muitest.h>
+#include <support/temp_folder.h>
 #include <sys/resource.h>
 #include <tests/audio/capture_growth.h>
 #include <thread>
@@ -88,12 +89,12 @@ template <typename Start, typename Serve = void (*)()>
 void TimeToFirstFrame(
     benchmark::State& state, Start start, Serve serve = [] {})
 {
-    char folder[] = "/tmp/harmorel-drumbench-XXXXXX";
-    if (mkdtemp(folder) == nullptr) {
+    const testsupport::TempFolder folder;
+    if (folder.Path().empty()) {
         state.SkipWithError("no scratch folder");
         return;
     }
-    const std::string capture = std::string(folder) + "/capture.wav";
+    const std::string capture = folder / "capture.wav";
     AudioDeviceShutdown();
     setenv("HARMOREL_AUDIO", ("capture:" + capture).c_str(), 1);
     AudioDeviceBackend();
@@ -110,8 +111,6 @@ void TimeToFirstFrame(
     }
     AudioDeviceShutdown();
     setenv("HARMOREL_AUDIO", "null", 1);
-    unlink(capture.c_str());
-    rmdir(folder);
 }
 
 void BM_PadKeyToFirstFrame(benchmark::State& state)

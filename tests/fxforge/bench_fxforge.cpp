@@ -15,6 +15,7 @@
 #include <mcc/lamp.h>
 #include <memory>
 #include <muimaster/muitest.h>
+#include <support/temp_folder.h>
 #include <tests/audio/capture_growth.h>
 #include <thread>
 #include <unistd.h>
@@ -48,12 +49,12 @@ fxtest::MixerRig& Rig()
 void BM_PlayTwentyTracksOfThreeMinutes(benchmark::State& state)
 {
     fxtest::MixerRig& rig = Rig();
-    char folder[] = "/tmp/harmorel-bench-XXXXXX";
-    if (mkdtemp(folder) == nullptr) {
+    const testsupport::TempFolder folder;
+    if (folder.Path().empty()) {
         state.SkipWithError("no scratch folder");
         return;
     }
-    const std::string capture = std::string(folder) + "/capture.wav";
+    const std::string capture = folder / "capture.wav";
     double playMs = 0;
     for (auto _ : state) {
         AudioDeviceShutdown();
@@ -79,8 +80,6 @@ void BM_PlayTwentyTracksOfThreeMinutes(benchmark::State& state)
     state.counters["in_Play_ms"] = playMs / static_cast<double>(state.iterations());
     AudioDeviceShutdown();
     setenv("HARMOREL_AUDIO", "null", 1);
-    unlink(capture.c_str());
-    rmdir(folder);
 }
 BENCHMARK(BM_PlayTwentyTracksOfThreeMinutes)
     ->Unit(benchmark::kMillisecond)

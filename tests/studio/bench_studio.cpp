@@ -9,6 +9,7 @@
 #include <classes/pi/pi.h>
 #include <spawn.h>
 #include <string>
+#include <support/temp_folder.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -47,12 +48,12 @@ BENCHMARK(StartToMainWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Mi
 void SoxCommands72(benchmark::State& state)
 {
     const std::string in = (studiotest::Drawer() / "Sounds/Default/Fx 03.wav").string();
-    char folder[] = "/tmp/harmorel-bench-XXXXXX";
-    if (mkdtemp(folder) == nullptr) {
+    const testsupport::TempFolder folder;
+    if (folder.Path().empty()) {
         state.SkipWithError("no scratch folder");
         return;
     }
-    const std::string out = std::string(folder) + "/out.aiff";
+    const std::string out = folder / "out.aiff";
     const std::string segment = std::to_string(PI_DEFAULT_SEGMENT);
     const std::string search = std::to_string(PI_DEFAULT_SEARCH);
     for (auto _ : state) {
@@ -74,8 +75,6 @@ void SoxCommands72(benchmark::State& state)
         }
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
     }
-    unlink(out.c_str());
-    rmdir(folder);
 }
 BENCHMARK(SoxCommands72)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 

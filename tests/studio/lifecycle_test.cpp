@@ -11,6 +11,7 @@
 #include <map>
 #include <muimaster/classlibrary.h>
 #include <muimaster/muitest.h>
+#include <support/temp_folder.h>
 
 namespace studiotest {
 namespace {
@@ -169,9 +170,8 @@ TEST(StudioLifecycle, InformationWindowCoversTheStartUp)
 // No application: the report in the debug output, no window, and still exit code 0.
 TEST(StudioLifecycle, MissingClassLibraryEndsTheStartUp)
 {
-    char pattern[] = "/tmp/harmorel-drawer-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const fs::path drawer = pattern;
+    const testsupport::TempFolder folder;
+    const fs::path drawer = folder.Path();
     fs::create_directory(drawer / "mui");
     // Only the about window's class is there: the players' and the lamps' are missing.
     fs::copy_file(Drawer() / "mui" / "Aboutbox.mcc", drawer / "mui" / "Aboutbox.mcc");
