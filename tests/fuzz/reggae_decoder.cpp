@@ -1,6 +1,7 @@
 // The media framework's decoder (WAV, AIFF, AIFF-C, MP3): the input is a sound file,
 // decoded whole in pulls of awkward sizes, as the players and the exporter pull.
 #include "fuzz.h"
+#include "sound_seeds.h"
 
 #include <cmath>
 #include <reggae/reggae.h>
@@ -13,46 +14,24 @@ namespace {
 // A short tone in every format the decoder opens, and in some it leaves to others.
 void MakeSeeds(const std::string& folder)
 {
-    struct Seed {
-        const char* name;
-        int format;
-        int channels;
-    };
-    const Seed seeds[] = {
-        {"pcm16-stereo.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2},
-        {"pcm24-mono.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_24, 1},
-        {"u8-mono.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_U8, 1},
-        {"float-stereo.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 2},
-        {"ima-adpcm.wav", SF_FORMAT_WAV | SF_FORMAT_IMA_ADPCM, 1},
-        {"gsm.wav", SF_FORMAT_WAV | SF_FORMAT_GSM610, 1},
-        {"extensible-6ch.wav", SF_FORMAT_WAVEX | SF_FORMAT_PCM_16, 6},
-        {"pcm16-stereo.aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 2},
-        {"pcm16-little.aifc", SF_FORMAT_AIFF | SF_FORMAT_PCM_16 | SF_ENDIAN_LITTLE, 2},
-        {"ulaw.aifc", SF_FORMAT_AIFF | SF_FORMAT_ULAW, 1},
-        {"float.aifc", SF_FORMAT_AIFF | SF_FORMAT_FLOAT, 1},
-        {"layer3.mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 2},
-        {"flac-not-ours.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 1},
-    };
-    constexpr int rate = 22050;
     constexpr int frames = 576;
-    for (const Seed& seed : seeds) {
-        std::vector<short> samples(std::size_t(frames) * seed.channels);
-        for (int i = 0; i < frames; ++i) {
-            for (int c = 0; c < seed.channels; ++c) {
-                samples[std::size_t(i) * seed.channels + c] =
-                    short(12000 * std::sin(2 * M_PI * 441.0 * (c + 1) * i / rate));
-            }
-        }
-        SF_INFO info{};
-        info.samplerate = rate;
-        info.channels = seed.channels;
-        info.format = seed.format;
-        const std::string path = folder + "/" + seed.name;
-        if (SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info)) {
-            sf_writef_short(file, samples.data(), frames);
-            sf_close(file);
-        }
-    }
+    fuzz::WriteSoundSeeds(
+        folder,
+        {
+            {"pcm16-stereo.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, frames},
+            {"pcm24-mono.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_24, 1, frames},
+            {"u8-mono.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_U8, 1, frames},
+            {"float-stereo.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 2, frames},
+            {"ima-adpcm.wav", SF_FORMAT_WAV | SF_FORMAT_IMA_ADPCM, 1, frames},
+            {"gsm.wav", SF_FORMAT_WAV | SF_FORMAT_GSM610, 1, frames},
+            {"extensible-6ch.wav", SF_FORMAT_WAVEX | SF_FORMAT_PCM_16, 6, frames},
+            {"pcm16-stereo.aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 2, frames},
+            {"pcm16-little.aifc", SF_FORMAT_AIFF | SF_FORMAT_PCM_16 | SF_ENDIAN_LITTLE, 2, frames},
+            {"ulaw.aifc", SF_FORMAT_AIFF | SF_FORMAT_ULAW, 1, frames},
+            {"float.aifc", SF_FORMAT_AIFF | SF_FORMAT_FLOAT, 1, frames},
+            {"layer3.mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 2, frames},
+            {"flac-not-ours.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 1, frames},
+        });
 }
 
 template <typename T> T PortAttr(Object* decoder, Tag attr)
