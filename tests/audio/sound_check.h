@@ -40,6 +40,7 @@ struct Sound {
     bool ok = false;
     int rate = 0;
     int channels = 0;
+    int format = 0;                    // libsndfile's SF_FORMAT_* of the file
     std::vector<std::int16_t> samples; // interleaved
     std::size_t Frames() const { return channels ? samples.size() / channels : 0; }
 };
@@ -54,6 +55,7 @@ inline Sound ReadSound(const std::string& path)
     }
     sound.rate = info.samplerate;
     sound.channels = info.channels;
+    sound.format = info.format;
     sound.samples.resize(static_cast<std::size_t>(info.frames) * info.channels);
     sound.ok = sf_readf_short(file, sound.samples.data(), info.frames) == info.frames;
     sf_close(file);

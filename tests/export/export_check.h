@@ -14,6 +14,7 @@
 #include <exec/types.h>
 #include <mpg123.h>
 #include <string>
+#include <utility>
 #include <vector>
 #include <vorbis/vorbisfile.h>
 
@@ -110,18 +111,13 @@ inline Decoded DecodeOgg(const std::string& path)
 
 inline Decoded DecodeSndfile(const std::string& path)
 {
+    soundcheck::Sound sound = soundcheck::ReadSound(path);
     Decoded out;
-    SF_INFO info{};
-    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-    if (file == nullptr) {
-        return out;
-    }
-    out.rate = info.samplerate;
-    out.channels = info.channels;
-    out.sndfileFormat = info.format;
-    out.samples.resize(static_cast<std::size_t>(info.frames) * info.channels);
-    out.ok = sf_readf_short(file, out.samples.data(), info.frames) == info.frames;
-    sf_close(file);
+    out.ok = sound.ok;
+    out.rate = sound.rate;
+    out.channels = sound.channels;
+    out.sndfileFormat = sound.format;
+    out.samples = std::move(sound.samples);
     return out;
 }
 

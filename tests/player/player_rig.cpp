@@ -102,6 +102,16 @@ bool Capture::Finish()
     return true;
 }
 
+soundcheck::Sound Capture::AsSound() const
+{
+    soundcheck::Sound sound;
+    sound.ok = true;
+    sound.rate = int(AUDIO_DEVICE_RATE);
+    sound.channels = int(AUDIO_DEVICE_CHANNELS);
+    sound.samples = samples_;
+    return sound;
+}
+
 std::size_t Capture::FramesWritten() const
 {
     return CaptureFileSize(path_) / (AUDIO_DEVICE_CHANNELS * sizeof(std::int16_t));

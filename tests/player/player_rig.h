@@ -3,6 +3,8 @@
 // fixtures.
 #pragma once
 
+#include "../audio/sound_check.h"
+
 #include <chrono>
 #include <classes/player/player.h>
 #include <exec/exec.h>
@@ -62,6 +64,8 @@ public:
     bool Finish();
     const std::vector<std::int16_t>& Samples() const { return samples_; } // stereo, 44100 Hz
     std::size_t Frames() const { return samples_.size() / 2; }
+    // The samples as soundcheck reads a sound.
+    soundcheck::Sound AsSound() const;
     // How far the device has written the file, in frames (its header counted in):
     // what it has rendered between two readings, in the device's own time.
     std::size_t FramesWritten() const;

@@ -342,10 +342,7 @@ TEST_F(Player, BuffersSoundAtTheirOwnRateAndChannels)
         ASSERT_TRUE(ServeRendered(rig.app, capture, 100ms)) << "a gap between the tones";
     }
     ASSERT_TRUE(capture.Finish());
-    soundcheck::Sound sound;
-    sound.rate = kRate;
-    sound.channels = 2;
-    sound.samples = capture.Samples();
+    const soundcheck::Sound sound = capture.AsSound();
     // The tones are split at the longest silence between them.
     const auto [first, end] = soundcheck::SoundingSpan(sound);
     std::size_t gapStart = first;

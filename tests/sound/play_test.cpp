@@ -140,10 +140,7 @@ TEST_F(SoundPlay, AClipSoundsAtItsOwnRateAndChannels)
     Open(pcm, 1, kClipRate);
     ASSERT_TRUE(ServeUntilSilent(stage.app, capture, Play()));
     ASSERT_TRUE(capture.Finish());
-    soundcheck::Sound sound;
-    sound.rate = kRate;
-    sound.channels = 2;
-    sound.samples = capture.Samples();
+    const soundcheck::Sound sound = capture.AsSound();
     const auto [first, end] = soundcheck::SoundingSpan(sound);
     EXPECT_NEAR(double(end - first), kRate / 2.0, kRate * 0.02) << "half a second";
     for (int channel = 0; channel < 2; ++channel) {
