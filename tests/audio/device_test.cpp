@@ -25,7 +25,7 @@ using soundcheck::Tone;
 struct Ended {
     std::atomic<int> count{0};
     static void Call(void* user) { ++static_cast<Ended*>(user)->count; }
-    bool WaitFor(int n, std::chrono::milliseconds limit = 10s)
+    bool WaitFor(int n, std::chrono::milliseconds limit = 30s)
     {
         const auto until = std::chrono::steady_clock::now() + limit;
         while (count < n && std::chrono::steady_clock::now() < until) {

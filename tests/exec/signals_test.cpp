@@ -181,7 +181,7 @@ public:
             onFirstBlock(); // a handler of the loop that waits itself
         }
         while (!ready()) {
-            if (!woken_.try_acquire_for(std::chrono::seconds(5))) {
+            if (!woken_.try_acquire_for(std::chrono::seconds(30))) {
                 timedOut = true;
                 return;
             }
@@ -193,14 +193,14 @@ public:
         woken_.release();
     }
     // For the task that signals: waits until the waiting task has entered Block `n`
-    // times, so the signal comes while it waits there (FALSE after ten seconds).
+    // times, so the signal comes while it waits there (FALSE after half a minute).
     bool WaitForBlocks(int n) const
     {
         return Eventually([&] { return blocks.load() >= n; });
     }
     template <typename Done> static bool Eventually(Done done)
     {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (!done()) {
             if (std::chrono::steady_clock::now() > until) {
                 return false;

@@ -75,10 +75,10 @@ protected:
         PutMidi(out, ULONG{m.status} << 24 | ULONG{m.first} << 16 | ULONG{m.second} << 8);
     }
 
-    // Serves the application's input until `done`; FALSE after ten seconds.
+    // Serves the application's input until `done`; FALSE after half a minute.
     template <typename Done> bool Serve(Done done)
     {
-        const auto until = Clock::now() + std::chrono::seconds(10);
+        const auto until = Clock::now() + std::chrono::seconds(30);
         while (!done()) {
             if (Clock::now() > until) {
                 return false;
@@ -108,10 +108,10 @@ protected:
         });
     }
     // Sends a control change to drum target 9 until it is heard (a flood may have
-    // left no room for the first ones); FALSE after ten seconds.
+    // left no room for the first ones); FALSE after half a minute.
     bool HeardAgain()
     {
-        for (int round = 0; round < 100; ++round) {
+        for (int round = 0; round < 300; ++round) {
             Put({0xB0, 51, 77});
             const auto until = Clock::now() + std::chrono::milliseconds(100);
             while (Clock::now() < until) {

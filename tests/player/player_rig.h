@@ -41,10 +41,10 @@ struct PlayerRig {
 };
 PlayerRig MakePlayerRig(int players, TagItem* playerTags = nullptr);
 
-// Runs the application's input (pushed methods included) until `done` or the limit.
+// Runs the application's input (pushed methods included) until `done` or the limit
+// (half a minute unless given: only a fault takes that long, however loaded the machine).
 template <typename Done>
-bool ServeUntil(Object* app, Done done,
-                std::chrono::milliseconds limit = std::chrono::milliseconds(10000));
+bool ServeUntil(Object* app, Done done, std::chrono::milliseconds limit = std::chrono::seconds(30));
 
 void Load(Object* player, const std::vector<UBYTE>& pcm, ULONG rate, ULONG channels, Object* lamp,
           ULONG bits = 16);

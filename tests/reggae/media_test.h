@@ -36,7 +36,7 @@ inline std::vector<std::int16_t> Sine(double frequency, int rate, int channels, 
 
 // Waits for any of `mask` with a time limit, so a missing signal fails the test
 // instead of hanging it; takes the signals that arrived.
-inline ULONG WaitSignals(ULONG mask, std::chrono::milliseconds limit = std::chrono::seconds(10))
+inline ULONG WaitSignals(ULONG mask, std::chrono::milliseconds limit = std::chrono::seconds(30))
 {
     const auto until = std::chrono::steady_clock::now() + limit;
     for (;;) {

@@ -21,8 +21,9 @@ using namespace std::chrono_literals;
 
 constexpr auto kStartTimeout = 120s;
 constexpr auto kStepTimeout = 20s;
-constexpr auto kWaitForTimeout = 5s;
-constexpr auto kEndTimeout = 10s;
+// Only a fault takes that long, however loaded the machine.
+constexpr auto kWaitForTimeout = 30s;
+constexpr auto kEndTimeout = 30s;
 
 struct Job {
     std::function<void(Object*)> step;

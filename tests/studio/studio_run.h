@@ -17,7 +17,7 @@ class Script {
 public:
     // Runs `step` in the main task; FALSE when the program no longer runs.
     bool InMain(const std::function<void(Object* app)>& step);
-    // Repeats `check` in the main task until it holds; FALSE after a few seconds.
+    // Repeats `check` in the main task until it holds; FALSE after half a minute.
     bool WaitFor(const std::function<bool(Object* app)>& check);
     // The same with a limit of its own, for what a loaded machine may make slow.
     bool WaitFor(const std::function<bool(Object* app)>& check, std::chrono::milliseconds limit);
@@ -40,7 +40,7 @@ struct RunResult {
 
 // Runs the program's main body with `arguments` after the program's name. The script
 // starts once the main window is open; when it is done and the program has not ended
-// within a few seconds, a break ends it. `onAppMade` runs in the main task as soon as
+// within half a minute, a break ends it. `onAppMade` runs in the main task as soon as
 // the application object exists, before the program installs anything on it.
 RunResult RunProgram(const std::vector<std::string>& arguments,
                      const std::function<void(Script&)>& script,
