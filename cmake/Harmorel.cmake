@@ -45,7 +45,7 @@ endfunction()
 # The suites whose code runs on several threads. The ThreadSanitizer build builds
 # `harmorel_threaded_tests` and runs the tests labelled "threaded": a new threaded suite
 # adds its name here.
-set(HARMOREL_THREADED_SUITES exec_test muimaster_test audio_test player_test timer_test camd_test
+set(HARMOREL_THREADED_SUITES exec_test muimaster_test audio_test player_test reggae_test timer_test camd_test
     midi_test sound_test fxforge_test drum_test)
 add_custom_target(harmorel_threaded_tests)
 # The suites that play sound in real time (or drive what does) and wait on what the

@@ -171,3 +171,7 @@ Object* ReggaeEncoderFromChoice(Object* group, Object* source, ULONG sourcePort,
 
 // The text of an RGERR_* code; never NULL.
 CONST_STRPTR ReggaeErrorText(LONG code);
+
+// For tests: the threads a decoder may decode a long MP3 on (0, the default: one for
+// each processor the process may use; 1: one stretch after the other).
+void ReggaeSetDecodeThreads(ULONG threads);

@@ -2,6 +2,8 @@
 // ones it leaves to others, and damaged or outsized files.
 #include "media_test.h"
 
+#include <algorithm>
+#include <cmath>
 #include <fcntl.h>
 #include <fstream>
 #include <random>
@@ -280,6 +282,97 @@ TEST_F(Decoding, Mp3LengthIsCountedNotEstimated)
         EXPECT_EQ(PullWhole(decoder).size(), reported * 2);
         DisposeObject(decoder);
     }
+}
+
+// The file's bytes pulled as the callers pull them: the whole at once, or a long
+// first pull and the rest in short ones.
+std::vector<UBYTE> PullBytes(const std::string& path, bool inPieces)
+{
+    LONG error = 0;
+    Object* decoder = Decoder(path, &error);
+    if (decoder == nullptr) {
+        ADD_FAILURE() << path << ": " << ReggaeErrorText(error);
+        return {};
+    }
+    const auto total = ULONG(PortAttr<UQUAD>(decoder, 0, RGA_Frames) *
+                             PortAttr<ULONG>(decoder, 0, RGA_Channels) * 2);
+    std::vector<UBYTE> bytes(total, 0xA5);
+    ULONG at = 0;
+    if (inPieces) {
+        at = ULONG(DoMethod(decoder, RGM_Pull, 0, bytes.data(), total / 4 * 3 + 1));
+        for (ULONG got;
+             at < total && (got = ULONG(DoMethod(decoder, RGM_Pull, 0, bytes.data() + at,
+                                                 std::min<ULONG>(4099, total - at)))) > 0;) {
+            at += got;
+        }
+    } else {
+        at = ULONG(DoMethod(decoder, RGM_Pull, 0, bytes.data(), total));
+    }
+    bytes.resize(at);
+    DisposeObject(decoder);
+    return bytes;
+}
+
+// A long MP3 is decoded in stretches on several threads, each by a handle of its own
+// that seeks to its stretch: byte for byte what one handle gives from start to end,
+// for constant and variable bit rates, and for a file damaged in the middle (where two
+// or four stretches meet) and at its start.
+TEST_F(Decoding, Mp3DecodedInStretchesIsTheWholeDecodedAtOnce)
+{
+    if (!HaveLame()) {
+        GTEST_SKIP() << "the lame tool is not installed";
+    }
+    const int rate = 44100;
+    const int frames = rate * 45;
+    // A tone that moves and some noise, so that the frames differ in size.
+    std::vector<std::int16_t> samples(std::size_t(frames) * 2);
+    std::mt19937 noise(7);
+    std::uniform_int_distribution<int> hiss(-1500, 1500);
+    for (int i = 0; i < frames; ++i) {
+        const double t = double(i) / rate;
+        const double v = 9000.0 * std::sin(2.0 * M_PI * (330.0 + 200.0 * std::sin(t)) * t);
+        samples[2 * std::size_t(i)] = std::int16_t(v + hiss(noise));
+        samples[2 * std::size_t(i) + 1] = std::int16_t(-v + hiss(noise));
+    }
+    const std::string wav = folder_ / "source.wav";
+    ASSERT_TRUE(testsupport::WriteSoundFile(wav, samples, rate, 2));
+    const std::string cbr = folder_ / "cbr.mp3";
+    const std::string vbr = folder_ / "vbr.mp3";
+    ASSERT_EQ(std::system(("lame --quiet -b 128 '" + wav + "' '" + cbr + "'").c_str()), 0);
+    ASSERT_EQ(std::system(("lame --quiet -V 2 '" + wav + "' '" + vbr + "'").c_str()), 0);
+    auto damage = [&](const std::string& from, const std::string& to, std::size_t at,
+                      std::size_t length) {
+        std::vector<UBYTE> bytes = ReadBytes(from);
+        std::mt19937 junk(11);
+        for (std::size_t i = at; i < at + length && i < bytes.size(); ++i) {
+            bytes[i] = UBYTE(junk());
+        }
+        WriteBytes(to, bytes);
+    };
+    const std::string middle = folder_ / "damaged-middle.mp3";
+    const std::string start = folder_ / "damaged-start.mp3";
+    const std::size_t cbrSize = ReadBytes(cbr).size();
+    damage(cbr, middle, cbrSize / 2 - 20000, 40000);
+    damage(vbr, start, 200, 30000);
+
+    for (const std::string& path : {cbr, vbr, middle, start}) {
+        ReggaeSetDecodeThreads(1);
+        const std::vector<UBYTE> whole = PullBytes(path, false);
+        ASSERT_GT(whole.size(), std::size_t(frames) * 4 / 2) << path;
+        for (ULONG threads : {2u, 3u, 4u}) {
+            for (bool inPieces : {false, true}) {
+                SCOPED_TRACE(testing::Message() << path << " on " << threads << " threads"
+                                                << (inPieces ? ", in pieces" : ""));
+                ReggaeSetDecodeThreads(threads);
+                const std::vector<UBYTE> stretched = PullBytes(path, inPieces);
+                ASSERT_EQ(stretched.size(), whole.size());
+                const auto differs = std::mismatch(whole.begin(), whole.end(), stretched.begin());
+                EXPECT_TRUE(differs.first == whole.end())
+                    << "first difference at byte " << (differs.first - whole.begin());
+            }
+        }
+    }
+    ReggaeSetDecodeThreads(0);
 }
 
 TEST_F(Decoding, RefusesWhatItDoesNotOpenWithoutHarm)
