@@ -11,7 +11,6 @@ struct SharedPcm {
     std::atomic<ULONG> holders;
     ULONG length; // bytes of `data`
     UBYTE* data;  // cleared at the start; 16-byte aligned
-    UQUAD large;  // bytes of the block taken with AllocLarge; 0: from the C heap
 };
 
 // A new cleared buffer of `length` bytes with one hold, the caller's; NULL when memory

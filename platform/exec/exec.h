@@ -182,10 +182,11 @@ APTR AllocVecPooled(APTR pool, ULONG size);
 void FreeVecPooled(APTR pool, APTR memory);
 APTR AllocVec(ULONG size, ULONG requirements);
 void FreeVec(APTR memory);
-// Cleared memory for one large buffer that is filled soon after it is taken: straight
-// from the system, in huge pages where the system offers them, so that filling it
-// costs a page fault every 2 MB instead of every 4 KB. NULL when it is refused or
-// `size` is 0; give it back with FreeLarge and the same size.
+// Cleared memory for a buffer that is filled soon after it is taken. One of 2 MB or
+// more comes straight from the system, in huge pages where the system offers them,
+// so that filling it costs a page fault every 2 MB instead of every 4 KB; a smaller
+// one comes from the C heap. NULL when it is refused or `size` is 0; give it back
+// with FreeLarge and the same size. A pool takes its blocks of 2 MB or more so.
 APTR AllocLarge(UQUAD size);
 void FreeLarge(APTR memory, UQUAD size);
 // For tests: how many pool blocks are allocated now, over all pools.

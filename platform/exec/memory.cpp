@@ -39,6 +39,9 @@ struct VecHeader {
 static_assert(sizeof(VecHeader) % alignof(std::max_align_t) == 0);
 constexpr std::size_t kVecMagic = 0x48524C56; // "HRLV"
 
+// From this size on a pool's block is taken as a large buffer (AllocLarge).
+constexpr std::size_t kLargeBlock = std::size_t{2} << 20;
+
 std::atomic<std::size_t> pooledBlocks{0};
 std::atomic<std::size_t> livePools{0};
 
@@ -46,6 +49,19 @@ std::atomic<std::size_t> livePools{0};
 void* TakeMemory(std::size_t size, ULONG requirements)
 {
     return (requirements & MEMF_CLEAR) != 0 ? std::calloc(1, size) : std::malloc(size);
+}
+
+// A pool's block: a large one (a clip's sound) as exec's large buffers, in huge pages.
+BlockHeader* TakeBlock(std::size_t size, ULONG requirements)
+{
+    const std::size_t total = sizeof(BlockHeader) + size;
+    return static_cast<BlockHeader*>(total >= kLargeBlock ? AllocLarge(total)
+                                                          : TakeMemory(total, requirements));
+}
+
+void GiveBlock(BlockHeader* block)
+{
+    FreeLarge(block, sizeof(BlockHeader) + block->size);
 }
 
 BlockHeader* HeaderOf(APTR memory)
@@ -72,7 +88,7 @@ void FreeAllBlocks(Pool* pool)
     while (block != nullptr) {
         BlockHeader* newer = block->prev;
         block->pool = nullptr;
-        std::free(block);
+        GiveBlock(block);
         pooledBlocks.fetch_sub(1, std::memory_order_relaxed);
         block = newer;
     }
@@ -113,8 +129,7 @@ APTR AllocPooled(APTR poolHandle, ULONG size)
         return nullptr;
     }
     auto* pool = static_cast<Pool*>(poolHandle);
-    auto* block =
-        static_cast<BlockHeader*>(TakeMemory(sizeof(BlockHeader) + size, pool->requirements));
+    BlockHeader* block = TakeBlock(size, pool->requirements);
     if (block == nullptr) {
         return nullptr;
     }
@@ -151,7 +166,7 @@ void FreePooled(APTR poolHandle, APTR memory, ULONG size)
         }
         block->pool = nullptr;
     }
-    std::free(block);
+    GiveBlock(block);
     pooledBlocks.fetch_sub(1, std::memory_order_relaxed);
 }
 
@@ -195,13 +210,26 @@ void FreeVec(APTR memory)
 
 namespace {
 
-// A large buffer takes whole huge pages and starts on one, so that the system can
-// give it huge pages from its first byte.
+// From a huge page on, a buffer comes straight from the system, its start on a huge
+// page's boundary, so that the system can give it huge pages from its first byte;
+// its end keeps small pages, so that it takes no more memory than it uses. Under
+// AddressSanitizer every buffer comes from the C heap, where the checks see it.
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
+constexpr std::size_t kSmallPage = 4096;
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSystemLarge = false;
+#else
+constexpr bool kSystemLarge = true;
+#endif
+
+bool IsLarge(UQUAD size)
+{
+    return kSystemLarge && size >= kHugePage;
+}
 
 std::size_t LargeSpan(UQUAD size)
 {
-    return static_cast<std::size_t>((size + kHugePage - 1) / kHugePage * kHugePage);
+    return static_cast<std::size_t>((size + kSmallPage - 1) / kSmallPage * kSmallPage);
 }
 
 } // namespace
@@ -210,6 +238,9 @@ APTR AllocLarge(UQUAD size)
 {
     if (size == 0 || size > std::numeric_limits<std::size_t>::max() / 2) {
         return nullptr;
+    }
+    if (!IsLarge(size)) {
+        return std::calloc(1, static_cast<std::size_t>(size));
     }
     const std::size_t span = LargeSpan(size);
     // A huge page more than needed, to find the boundary in; the rest goes back.
@@ -233,8 +264,13 @@ APTR AllocLarge(UQUAD size)
 
 void FreeLarge(APTR memory, UQUAD size)
 {
-    if (memory != nullptr && size != 0) {
+    if (memory == nullptr || size == 0) {
+        return;
+    }
+    if (IsLarge(size)) {
         munmap(memory, LargeSpan(size));
+    } else {
+        std::free(memory);
     }
 }
 

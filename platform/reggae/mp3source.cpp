@@ -185,7 +185,7 @@ LONG OpenHandle(int fd, UQUAD size, Mp3Handle* opened, Mp3Format* format)
     return RGERR_NONE;
 }
 
-// Up to `frames` frames from where the handle stands, as host-order samples.
+// Up to `frames` frames from where the handle stands, as big-endian samples.
 ULONG DecodeFrames(mpg123_handle* handle, UBYTE* out, ULONG frames, ULONG channels)
 {
     const std::size_t frameBytes = std::size_t{channels} * 2;
@@ -204,7 +204,9 @@ ULONG DecodeFrames(mpg123_handle* handle, UBYTE* out, ULONG frames, ULONG channe
             break; // the end, or an error that ends the data
         }
     }
-    return ULONG(done / frameBytes);
+    const std::size_t whole = done / frameBytes;
+    SwapToBigEndian(out, whole * channels);
+    return ULONG(whole);
 }
 
 // Whether the sound changes within these bytes: digital silence, or any sound that
@@ -243,7 +245,6 @@ public:
         const ULONG got = count > 1 ? ReadStretches(out, want, count)
                                     : DecodeFrames(own_.handle.get(), out, want, channels);
         delivered_ += got;
-        SwapToBigEndian(out, std::size_t{got} * channels);
         return got;
     }
 

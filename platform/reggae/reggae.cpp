@@ -1,5 +1,5 @@
 // multimedia.class's functions.
-#include <cstdlib>
+#include <exec/exec.h>
 #include <reggae/mediaclasses.h>
 #include <reggae/pcmencoder.h>
 
@@ -16,14 +16,36 @@ Object* ReggaeNewDecoderA(TagItem* tags)
     return NewMediaObject(MediaKind::Decoder, tags);
 }
 
+namespace {
+
+// Before every buffer: its size, for giving it back. 16 bytes keep the buffer's
+// alignment.
+struct BufferHeader {
+    UQUAD size;
+    UQUAD reserved;
+};
+
+} // namespace
+
+// A decoded file is pulled into its buffer at once, on several threads for an MP3: as
+// one of exec's large buffers it fills in huge pages.
 APTR ReggaeAllocBuffer(ULONG size)
 {
-    return std::calloc(size > 0 ? size : 1, 1);
+    const UQUAD total = sizeof(BufferHeader) + UQUAD{size > 0 ? size : 1};
+    auto* header = static_cast<BufferHeader*>(AllocLarge(total));
+    if (header == nullptr) {
+        return nullptr;
+    }
+    header->size = total;
+    return header + 1;
 }
 
 void ReggaeFreeBuffer(APTR buffer)
 {
-    std::free(buffer);
+    if (buffer != nullptr) {
+        BufferHeader* header = static_cast<BufferHeader*>(buffer) - 1;
+        FreeLarge(header, header->size);
+    }
 }
 
 Object* ReggaeEncoderFromGuide(CONST_STRPTR guide, Object* source, ULONG sourcePort, TagItem* tags)

@@ -129,7 +129,16 @@ void SwapToBigEndian(UBYTE* samples, std::size_t count)
     if constexpr (std::endian::native == std::endian::big) {
         return;
     }
-    for (std::size_t i = 0; i < count; ++i) {
+    // Four samples at a time: the two bytes of each 16-bit lane change places.
+    constexpr std::uint64_t kLow = 0x00FF00FF00FF00FFull;
+    std::size_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        std::uint64_t v;
+        std::memcpy(&v, samples + 2 * i, 8);
+        v = ((v & kLow) << 8) | ((v >> 8) & kLow);
+        std::memcpy(samples + 2 * i, &v, 8);
+    }
+    for (; i < count; ++i) {
         std::uint16_t v;
         std::memcpy(&v, samples + 2 * i, 2);
         v = static_cast<std::uint16_t>((v << 8) | (v >> 8));

@@ -92,7 +92,9 @@ bool AllZero(const UBYTE* bytes, std::size_t size)
     return true;
 }
 
-TEST(AllocLarge, ClearedWritableToTheLastByteAndOnAHugePage)
+// Whether from the C heap (below 2 MB) or from the system (on a huge page's boundary,
+// where huge pages can serve it from its start).
+TEST(AllocLarge, ClearedWritableToTheLastByteAndLargeOnesOnAHugePage)
 {
     constexpr std::size_t kHuge = std::size_t{2} << 20;
     const UQUAD sizes[] = {1, 4096, kHuge - 1, kHuge, kHuge + 1, 9 * kHuge + 3};
@@ -105,7 +107,11 @@ TEST(AllocLarge, ClearedWritableToTheLastByteAndOnAHugePage)
         FreeLarge(dirty, size);
         auto* buffer = static_cast<UBYTE*>(AllocLarge(size));
         ASSERT_NE(buffer, nullptr);
-        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(buffer) % kHuge, 0u);
+#if !defined(__SANITIZE_ADDRESS__)
+        if (size >= kHuge) {
+            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(buffer) % kHuge, 0u);
+        }
+#endif
         EXPECT_TRUE(AllZero(buffer, size));
         buffer[size - 1] = 1;
         FreeLarge(buffer, size);

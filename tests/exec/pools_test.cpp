@@ -40,7 +40,7 @@ protected:
 
 TEST_F(PoolTest, BlocksStartClearedEvenWhereMemoryWasUsedBefore)
 {
-    const ULONG sizes[] = {1, 100, 4096, 17640, 1000000};
+    const ULONG sizes[] = {1, 100, 4096, 17640, 1000000, 3000000};
     for (ULONG size : sizes) {
         // A freed, dirtied block is what the heap hands out next.
         APTR dirty = AllocPooled(pool, size);
