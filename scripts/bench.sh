@@ -18,7 +18,11 @@
 # Adding a row:
 #   - a Google Benchmark: write tests/<part>/bench_<name>.cpp with its executable target
 #     bench_<name>; it is found, built and run. To give one of its benchmarks an
-#     anchor, add a line to ANCHORS below: "binary figure-benchmark anchor-benchmark".
+#     anchor, add a line to ANCHORS below: "binary figure-benchmark anchor-benchmark",
+#     with "fresh" after it for an anchor measured in a process of its own (one that
+#     runs faster on what earlier benchmarks left in the process's memory). A
+#     benchmark registered in rounds ("name/round:N", run in turn with its anchor's
+#     rounds) is one row: the median of its rounds.
 #   - a whole-process figure: add a process_row (time and peak memory against an
 #     anchor command) or a memory_row (peak above an idle run, against a size) in
 #     whole_process_rows.
@@ -34,17 +38,18 @@ limit=${BENCH_TIMEOUT:-600}
 build=build
 
 # ---- anchors of Google Benchmark rows ------------------------------------------------
-# binary | benchmark | its anchor (same binary)
+# binary | benchmark | its anchor (same binary) | "fresh": the anchor in its own process
 ANCHORS=(
   "bench_exec BM_DeletePool/4096 BM_FillPool/4096"
   "bench_exec BM_DeletePool/64 BM_FillPool/64"
   "bench_reggae FrameworkDecode LameDecode"
+  "bench_load BM_LoadEightClipsOfThreeMinutes LameDecode"
   "bench_export ExportMp3 LameCommand"
   "bench_export ExportOgg OggencCommand"
   "bench_export MixDown ExportMp3"
   "bench_camd BM_ReceiverTakesBurst BM_QueueOnlyBurst"
   "bench_sound BM_EightClipsOfThreeMinutes BM_CopyEightClips"
-  "bench_fxforge BM_PlayTwentyTracksOfThreeMinutes BM_CopyTwentyTracks"
+  "bench_fxforge BM_PlayTwentyTracksOfThreeMinutes BM_CopyTwentyTracks fresh"
   "bench_pi BM_RenderKeysOfTheDefaultSound BM_BareSoxChains"
   "bench_studio StartToMainWindow SoxCommands72"
   "bench_drum BM_PadKeyToFirstFrame BM_BareStreamToFirstFrame"
@@ -91,8 +96,9 @@ done
 if [ ! -f "$build/build.ninja" ] && [ ! -f "$build/Makefile" ]; then
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 fi
-echo "building: ${bench_targets[*]} load_sound" >&2
-cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" --target "${bench_targets[@]}" load_sound >&2
+echo "building: ${bench_targets[*]} load_sound load_clips" >&2
+cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" --target "${bench_targets[@]}" load_sound \
+  load_clips >&2
 
 # The benchmarks run as the tests do: no display, no sound card.
 export QT_QPA_PLATFORM=offscreen HARMOREL_AUDIO=null HARMOREL_DEBUG=/dev/null
@@ -101,9 +107,69 @@ export HARMOREL_DRAWER="$PWD/$build/Harmorel"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
+# A 3-minute 44.1 kHz stereo MP3 at 128 kbit/s, encoded by lame from a generated
+# tone and noise: every loading row, in a benchmark program or as a whole process,
+# loads this one file (tests/reggae/bench_mp3.h makes the same when run alone).
+make_mp3() { # path
+  local wav="$work/tone-noise.wav"
+  sox -n -r 44100 -c 2 -b 16 "$work/tone.wav" synth 180 sine 440 sine 554 gain -6 &&
+    sox -n -r 44100 -c 2 -b 16 "$work/noise.wav" synth 180 whitenoise gain -20 &&
+    sox -m "$work/tone.wav" "$work/noise.wav" "$wav" &&
+    lame --quiet -b 128 "$wav" "$1" &&
+    rm -f "$work/tone.wav" "$work/noise.wav" "$wav"
+}
+mp3="$work/three-minutes.mp3"
+if command -v lame >/dev/null && command -v sox >/dev/null && make_mp3 "$mp3"; then
+  export HARMOREL_BENCH_MP3="$mp3"
+else
+  mp3=""
+fi
+
 # ---- Google Benchmark rows -----------------------------------------------------------
+# Runs the benchmark program $binary with the arguments given, its CSV into the file
+# named; FALSE, with a row that says why, when it failed or did not end in time.
+run_benchmarks() { # target csv arguments...
+  local target=$1 csv=$2 status=0
+  shift 2
+  timeout --kill-after=10 "$limit" "$binary" --benchmark_format=csv "$@" >"$csv" \
+    2>"$work/$target.err" || status=$?
+  if [ "$status" -eq 0 ]; then
+    return 0
+  fi
+  if [ "$status" -eq 124 ] || [ "$status" -eq 137 ]; then
+    add_row "$target" "failed: timed out" "" "" ""
+    echo "$target did not end within $limit s" >&2
+  else
+    add_row "$target" "failed" "" "" ""
+    echo "$target ended with status $status; the end of its output:" >&2
+  fi
+  tail -n 20 "$work/$target.err" >&2
+  return 1
+}
+
+# Adds a CSV's benchmarks to figures (name -> "value unit"); the rounds of one
+# benchmark ("/round:N") become their median.
+read_figures() { # csv
+  local name real unit rest
+  declare -A values=() units=()
+  while IFS=',' read -r name _ real _ unit rest; do
+    name=${name//\"/}
+    [ "$name" = "name" ] && continue
+    [ -z "$unit" ] && continue
+    # The harness's own settings are not part of a benchmark's name.
+    name=$(sed -E 's#/(iterations|min_time|repeats|round):[^/]*##g; s#/(real_time|manual_time)##g' \
+      <<<"$name")
+    values[$name]+="$real "
+    units[$name]=$unit
+  done < <(grep -v '^[^"n]' "$1")
+  for name in "${!values[@]}"; do
+    figures[$name]="$(awk -v v="$(median ${values[$name]})" 'BEGIN { printf "%.4g", v }') ${units[$name]}"
+  done
+}
+
 # Every benchmark of every binary becomes a row; those named in ANCHORS get their
 # anchor's figure beside them.
+fresh_anchors=()
 for target in "${bench_targets[@]}"; do
   binary=$(find "$build/tests" -maxdepth 2 -type f -name "$target" -perm -u+x | head -n 1)
   if [ -z "$binary" ]; then
@@ -111,35 +177,30 @@ for target in "${bench_targets[@]}"; do
     continue
   fi
   echo "running $target" >&2
-  csv="$work/$target.csv"
-  status=0
-  timeout --kill-after=10 "$limit" "$binary" --benchmark_format=csv >"$csv" 2>"$work/$target.err" ||
-    status=$?
-  if [ "$status" -ne 0 ]; then
-    if [ "$status" -eq 124 ] || [ "$status" -eq 137 ]; then
-      add_row "$target" "failed: timed out" "" "" ""
-      echo "$target did not end within $limit s" >&2
-    else
-      add_row "$target" "failed" "" "" ""
-      echo "$target ended with status $status; the end of its output:" >&2
+  # Anchors of this binary measured in a process of their own, left out of the rest.
+  fresh=()
+  for entry in "${ANCHORS[@]}"; do
+    read -r b f a where <<<"$entry"
+    if [ "$b" = "$target" ] && [ "${where:-}" = "fresh" ]; then
+      fresh+=("$a")
     fi
-    tail -n 20 "$work/$target.err" >&2
-    continue
+  done
+  arguments=()
+  if [ ${#fresh[@]} -ne 0 ]; then
+    arguments=("--benchmark_filter=-^($(IFS='|'; echo "${fresh[*]}"))(/|\$)")
   fi
-  # name -> "value unit"
   declare -A figures=()
-  while IFS=',' read -r name _ real _ unit rest; do
-    name=${name//\"/}
-    [ "$name" = "name" ] && continue
-    # The harness's own settings are not part of a benchmark's name.
-    name=$(sed -E 's#/(iterations|min_time|repeats):[^/]*##g; s#/(real_time|manual_time)##g' <<<"$name")
-    [ -z "$unit" ] && continue
-    figures[$name]="$(awk -v v="$real" 'BEGIN { printf "%.4g", v }') $unit"
-  done < <(grep -v '^[^"n]' "$csv")
+  run_benchmarks "$target" "$work/$target.csv" "${arguments[@]}" || continue
+  read_figures "$work/$target.csv"
+  for a in "${fresh[@]}"; do
+    run_benchmarks "$target" "$work/$target-$a.csv" "--benchmark_filter=^$a(/|\$)" || continue 2
+    read_figures "$work/$target-$a.csv"
+    fresh_anchors+=("$target: $a")
+  done
   for name in $(printf '%s\n' "${!figures[@]}" | sort); do
     anchorName="" anchor="" r=""
     for entry in "${ANCHORS[@]}"; do
-      read -r b f a <<<"$entry"
+      read -r b f a where <<<"$entry"
       if [ "$b" = "$target" ] && [ "$f" = "$name" ] && [ -n "${figures[$a]:-}" ]; then
         anchorName=$a
         anchor=${figures[$a]}
@@ -228,34 +289,30 @@ memory_row() { # name command idle-command size-name bytes
     "$(awk -v v="$bytes" 'BEGIN { printf "%.1f MiB", v / 1048576 }')" "$(ratio "$above" "$bytes")"
 }
 
-# A 3-minute 44.1 kHz stereo MP3 at 128 kbit/s, encoded by lame from a generated
-# tone and noise.
-make_mp3() { # path
-  local wav="$work/tone-noise.wav"
-  sox -n -r 44100 -c 2 -b 16 "$work/tone.wav" synth 180 sine 440 sine 554 gain -6 &&
-    sox -n -r 44100 -c 2 -b 16 "$work/noise.wav" synth 180 whitenoise gain -20 &&
-    sox -m "$work/tone.wav" "$work/noise.wav" "$wav" &&
-    lame --quiet -b 128 "$wav" "$1" &&
-    rm -f "$work/tone.wav" "$work/noise.wav" "$wav"
-}
-
 whole_process_rows() {
   local loader="$build/tests/soundloader/load_sound"
-  local mp3="$work/three-minutes.mp3"
-  if ! command -v lame >/dev/null || ! command -v sox >/dev/null || ! make_mp3 "$mp3"; then
+  local clips="$build/tests/fxforge/load_clips"
+  if [ -z "$mp3" ]; then
     add_row "load 3-min MP3" "skipped (needs lame and sox)" "" "" ""
     return
   fi
   echo "running the whole-process rows ($runs runs each)" >&2
-  process_row "load 3-min MP3 (loader)" "$loader $mp3" "lame --decode" \
-    "lame --quiet --decode $mp3 $work/decoded.wav"
-  # Decoded size: 44.1 kHz, 2 channels, 2 bytes a sample.
+  local decode="lame --quiet --decode $mp3 $work/decoded.wav"
+  process_row "load 3-min MP3, decode alone" "$loader $mp3" "lame --decode" "$decode"
+  process_row "load 3-min MP3 into eight clips" "$clips $mp3" "lame --decode" "$decode"
+  # Decoded size: 44.1 kHz, 2 channels, 2 bytes a sample. The load holds the decoded
+  # sound and the clips' copies of it at once, briefly.
   local frames
   frames=$("$loader" "$mp3" | awk '{ print $2 }')
-  memory_row "load 3-min MP3: peak above idle" "$loader $mp3" "$loader $work/missing.mp3" \
+  memory_row "eight-clip load: peak above idle" "$clips $mp3" "$clips $work/missing.mp3" \
     "decoded size" $((frames * 4))
 }
-
 whole_process_rows
 
 print_table
+if [ ${#fresh_anchors[@]} -ne 0 ]; then
+  echo
+  printf 'anchors measured in a process of their own: %s\n' "${fresh_anchors[*]}"
+fi
+echo "processors: $(nproc 2>/dev/null || echo '?')"
+

@@ -163,19 +163,35 @@ void MixDown(benchmark::State& state)
     });
 }
 
-constexpr int kRuns = 3;
+// Each export and the command it is weighed against run in turn, one round after
+// another, so that a machine whose speed drifts weighs on both alike; the table takes
+// the median of a row's rounds ("/round:N" in its name).
+constexpr int kRounds = 5;
 
-BENCHMARK(ExportMp3)->Unit(benchmark::kSecond)->Iterations(kRuns)->UseManualTime();
-BENCHMARK(LameCommand)->Unit(benchmark::kSecond)->Iterations(kRuns)->UseManualTime();
-BENCHMARK(ExportOgg)->Unit(benchmark::kSecond)->Iterations(kRuns)->UseManualTime();
-BENCHMARK(OggencCommand)->Unit(benchmark::kSecond)->Iterations(kRuns)->UseManualTime();
-BENCHMARK(OggencAverage)->Unit(benchmark::kSecond)->Iterations(kRuns)->UseManualTime();
-BENCHMARK(MixDown)->Unit(benchmark::kSecond)->Iterations(kRuns)->UseManualTime();
+void RegisterRounds()
+{
+    const struct {
+        const char* name;
+        void (*run)(benchmark::State&);
+    } rows[] = {{"ExportMp3", ExportMp3},         {"LameCommand", LameCommand},
+                {"ExportOgg", ExportOgg},         {"OggencCommand", OggencCommand},
+                {"OggencAverage", OggencAverage}, {"MixDown", MixDown}};
+    for (int round = 1; round <= kRounds; ++round) {
+        for (const auto& row : rows) {
+            const std::string name = std::string(row.name) + "/round:" + std::to_string(round);
+            benchmark::RegisterBenchmark(name.c_str(), row.run)
+                ->Unit(benchmark::kSecond)
+                ->Iterations(1)
+                ->UseManualTime();
+        }
+    }
+}
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    RegisterRounds();
     return RunRigBenchmarks(argc, argv, [] {
         if (rig) {
             MUI_CustomClass* exportClass = rig->exportClass;

@@ -19,7 +19,7 @@ ULONG g_shownBefore = 0;
 
 } // namespace
 
-MixerRig::MixerRig()
+MixerRig::MixerRig(bool scrolled)
 {
     mixer = MUI_NewObject(MUIC_Fxforge, MUIA_ShowMe, FALSE, TAG_DONE);
     Object* root = MUI_NewObject(MUIC_Group, Child, mixer, TAG_DONE);
@@ -27,10 +27,16 @@ MixerRig::MixerRig()
         players[i] = MUI_NewObject("player.mcc", MUIA_ShowMe, FALSE, TAG_DONE);
         DoMethod(root, OM_ADDMEMBER, players[i]);
     }
+    Object* laneGroup = scrolled ? MUI_NewObject(MUIC_Virtgroup, TAG_DONE) : root;
     for (ULONG i = 0; i < FXFORGE_TRACKS; ++i) {
         lanes[i] =
             MUI_NewObject(MUIC_Group, MUIA_Group_Horiz, TRUE, MUIA_Group_HorizSpacing, 0, TAG_DONE);
-        DoMethod(root, OM_ADDMEMBER, lanes[i]);
+        DoMethod(laneGroup, OM_ADDMEMBER, lanes[i]);
+    }
+    if (scrolled) {
+        DoMethod(root, OM_ADDMEMBER,
+                 MUI_NewObject(MUIC_Scrollgroup, MUIA_Scrollgroup_UseWinBorder, TRUE,
+                               MUIA_Scrollgroup_Contents, laneGroup, TAG_DONE));
     }
     playLamp = MUI_NewObject(MUIC_Lamp, MUIA_Lamp_Type, MUIV_Lamp_Type_Transport, TAG_DONE);
     recordLamp = MUI_NewObject(MUIC_Lamp, MUIA_Lamp_Type, MUIV_Lamp_Type_Transport, TAG_DONE);

@@ -23,7 +23,10 @@ struct MixerRig {
     Object* recordLamp = nullptr;
     Object* gauge = nullptr;
 
-    MixerRig();
+    // `scrolled`: the lanes lie in a scrolling virtual group, as in the main window,
+    // so that a window of long clips stays of the screen's size (the benchmarks);
+    // otherwise the window is as large as its lanes.
+    explicit MixerRig(bool scrolled = false);
     ~MixerRig();
     void TrackOn(ULONG track, bool on = true);
     // Serves input and pushed methods for a while.

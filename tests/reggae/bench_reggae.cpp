@@ -1,52 +1,20 @@
-// Decoding a 3-minute MP3 (made with lame from a generated tone) through the
-// framework, beside the lame tool decoding the same file. Needs lame.
+// Decoding a 3-minute MP3 through the framework, the pull the loaders make, beside the
+// lame tool decoding the same file as a command. Needs sox and lame.
+#include "bench_mp3.h"
 
 #include <benchmark/benchmark.h>
-#include <cmath>
 #include <cstdlib>
 #include <reggae/reggae.h>
-#include <sndfile.h>
 #include <support/temp_folder.h>
-#include <vector>
 
 namespace {
 
 using testsupport::TempFolder;
 
-constexpr int RATE = 44100;
-constexpr int SECONDS = 180;
-
 struct Fixture {
     TempFolder folder;
-    std::string mp3;
-    bool ok = false;
-
-    Fixture()
-    {
-        const std::string wav = folder / "tone.wav";
-        mp3 = folder / "tone.mp3";
-        SF_INFO info{};
-        info.samplerate = RATE;
-        info.channels = 2;
-        info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-        SNDFILE* file = sf_open(wav.c_str(), SFM_WRITE, &info);
-        if (!file) {
-            return;
-        }
-        std::vector<short> second(RATE * 2);
-        for (int s = 0; s < SECONDS; ++s) {
-            for (int i = 0; i < RATE; ++i) {
-                const double t = double(s * RATE + i) / RATE;
-                // A chord that moves, so the encoder has some work.
-                const double v = 0.3 * std::sin(2 * M_PI * 440 * t) +
-                                 0.2 * std::sin(2 * M_PI * (554 + 20 * std::sin(t)) * t);
-                second[2 * i] = second[2 * i + 1] = short(v * 32767);
-            }
-            sf_writef_short(file, second.data(), RATE);
-        }
-        sf_close(file);
-        ok = std::system(("lame --quiet -b 192 '" + wav + "' '" + mp3 + "'").c_str()) == 0;
-    }
+    std::string mp3 = BenchMp3(folder.Path());
+    bool ok = !mp3.empty();
 };
 
 Fixture& TheFixture()
@@ -59,7 +27,7 @@ void FrameworkDecode(benchmark::State& state)
 {
     Fixture& f = TheFixture();
     if (!f.ok) {
-        state.SkipWithError("lame could not make the MP3");
+        state.SkipWithError("sox and lame could not make the MP3");
         return;
     }
     for (auto _ : state) {
@@ -82,7 +50,7 @@ void LameDecode(benchmark::State& state)
 {
     Fixture& f = TheFixture();
     if (!f.ok) {
-        state.SkipWithError("lame could not make the MP3");
+        state.SkipWithError("sox and lame could not make the MP3");
         return;
     }
     const std::string out = f.folder / "decoded.wav";
