@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <new>
 #include <reggae/fileoutput.h>
+#include <reggae/pcmsource.h>
 #include <sndfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -74,21 +75,22 @@ bool FileOutput::Start()
 
 namespace {
 
-// What the encoder delivers, pulled and written as 16-bit samples until it ends.
-bool EncodeAll(SNDFILE* file, MediaNode* source, ULONG port, ULONG channels)
+// What the encoder delivers, 16-bit big-endian samples, written as the file's own
+// bytes until it ends: as they come for a big-endian container (AIFF), each sample's
+// two bytes swapped for a little-endian one (WAVE); nothing else is converted.
+bool EncodeAll(SNDFILE* file, MediaNode* source, ULONG port, ULONG channels, bool littleEndian)
 {
     try {
         std::vector<UBYTE> bytes(CHUNK_BYTES);
-        std::vector<short> samples(CHUNK_BYTES / 2);
         const ULONG frameBytes = channels * 2;
         const ULONG pullBytes = CHUNK_BYTES / frameBytes * frameBytes;
         for (;;) {
             const ULONG got = source->Pull(port, bytes.data(), pullBytes);
-            const ULONG count = got / frameBytes * channels;
-            for (ULONG i = 0; i < count; ++i) {
-                samples[i] = static_cast<short>((bytes[2 * i] << 8) | bytes[2 * i + 1]);
+            const ULONG whole = got / frameBytes * frameBytes;
+            if (littleEndian) {
+                SwapBytes16(bytes.data(), whole / 2);
             }
-            if (count > 0 && sf_write_short(file, samples.data(), count) != sf_count_t(count)) {
+            if (whole > 0 && sf_write_raw(file, bytes.data(), whole) != sf_count_t(whole)) {
                 return false;
             }
             if (got < pullBytes) {
@@ -98,6 +100,11 @@ bool EncodeAll(SNDFILE* file, MediaNode* source, ULONG port, ULONG channels)
     } catch (const std::bad_alloc&) {
         return false;
     }
+}
+
+bool LittleEndian(const SF_INFO& info)
+{
+    return (info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_WAV;
 }
 
 // A file gathered in memory for libsndfile and written out when the memory is full or
@@ -246,7 +253,7 @@ bool FileOutput::WriteBeside(SF_INFO& info, const Link& source)
         return false;
     }
     errno = 0;
-    bool ok = EncodeAll(file, source.node, source.port, ULONG(info.channels));
+    bool ok = EncodeAll(file, source.node, source.port, ULONG(info.channels), LittleEndian(info));
     int failure = ok ? 0 : errno; // a full disk, a read-only one
     if (sf_close(file) != 0 && ok) {
         failure = errno;
@@ -284,7 +291,8 @@ bool FileOutput::WriteInPlace(SF_INFO& info, const Link& source)
     if (ok) {
         GatheredFile gathered(fd);
         SNDFILE* file = sf_open_virtual(&GatheredFile::Io(), SFM_WRITE, &info, &gathered);
-        ok = file != nullptr && EncodeAll(file, source.node, source.port, ULONG(info.channels));
+        ok = file != nullptr &&
+             EncodeAll(file, source.node, source.port, ULONG(info.channels), LittleEndian(info));
         ok = file != nullptr && sf_close(file) == 0 && ok;
         ok = gathered.Finish() && ok;
     }

@@ -20,6 +20,8 @@ public:
     CONST_STRPTR formatName = "";
 };
 
+// The two bytes of each 16-bit sample change places, in place.
+void SwapBytes16(UBYTE* samples, std::size_t count);
 // Host-order samples to big-endian ones, in place.
 void SwapToBigEndian(UBYTE* samples, std::size_t count);
 

@@ -54,6 +54,12 @@ ULONG RawAudioFilter::Pull(ULONG port, UBYTE* buffer, ULONG length)
     }
     const ULONG inBytes = bits_ / 8;
     const ULONG samples = length / 2;
+    if (inBytes == 2 && volume_ == UNITY) {
+        // What it delivers is what it is given: 16-bit big-endian samples.
+        const ULONG got = PullSource(0, buffer, samples * 2) / 2;
+        delivered_ += UQUAD(got) * 2;
+        return got * 2;
+    }
     ULONG done = 0;
     UBYTE chunk[CHUNK_BYTES];
     const ULONG perChunk = CHUNK_BYTES / inBytes;

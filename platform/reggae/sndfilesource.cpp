@@ -9,6 +9,7 @@
 #include <reggae/pcmsource.h>
 #include <reggae/reggae.h>
 #include <sndfile.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -48,15 +49,32 @@ CONST_STRPTR FormatName(int format)
     }
 }
 
-bool IsFloat(int format)
+// How the samples come out of the library.
+enum class Reading {
+    Raw,        // 16-bit big-endian in the file: its bytes as they are
+    RawSwapped, // 16-bit little-endian in the file: its bytes, each sample's swapped
+    Shorts,     // any other integer samples: converted to 16 bits by the library
+    Floats,     // float samples: rounded here
+};
+
+Reading ReadingOf(SNDFILE* file, int format)
 {
     const int sub = format & SF_FORMAT_SUBMASK;
-    return sub == SF_FORMAT_FLOAT || sub == SF_FORMAT_DOUBLE;
+    if (sub == SF_FORMAT_FLOAT || sub == SF_FORMAT_DOUBLE) {
+        return Reading::Floats;
+    }
+    if (sub != SF_FORMAT_PCM_16) {
+        return Reading::Shorts;
+    }
+    // The library says whether the file's byte order is the other one than the host's.
+    const bool swapped = sf_command(file, SFC_RAW_DATA_NEEDS_ENDSWAP, nullptr, 0) == SF_TRUE;
+    const bool bigEndian = (std::endian::native == std::endian::big) != swapped;
+    return bigEndian ? Reading::Raw : Reading::RawSwapped;
 }
 
 class SndfileSource : public PcmSource {
 public:
-    SndfileSource(SNDFILE* file, bool floating) : file_(file), floating_(floating) {}
+    SndfileSource(SNDFILE* file, Reading reading) : file_(file), reading_(reading) {}
     ~SndfileSource() override { sf_close(file_); }
 
     ULONG ReadFrames(UBYTE* out, ULONG frames) override
@@ -73,12 +91,24 @@ public:
     }
 
 private:
-    // Integer samples come from the library as 16-bit ones, into the caller's buffer
-    // where it is aligned for them; float samples are rounded here, a chunk at a time.
+    // 16-bit samples are read as the file's bytes, straight into the caller's buffer;
+    // other integer samples come from the library as 16-bit ones, into the caller's
+    // buffer where it is aligned for them; float samples are rounded here, a chunk at
+    // a time.
     ULONG ReadSome(UBYTE* out, ULONG frames)
     {
+        if (reading_ == Reading::Raw || reading_ == Reading::RawSwapped) {
+            const sf_count_t frameBytes = sf_count_t{channels} * 2;
+            const sf_count_t got = sf_read_raw(file_, out, sf_count_t{frames} * frameBytes);
+            const ULONG whole = got > 0 ? ULONG(got / frameBytes) : 0;
+            if (reading_ == Reading::RawSwapped) {
+                SwapBytes16(out, std::size_t{whole} * channels);
+            }
+            return whole;
+        }
+        const bool floating = reading_ == Reading::Floats;
         const bool aligned = reinterpret_cast<std::uintptr_t>(out) % alignof(short) == 0;
-        if (!floating_ && aligned) {
+        if (!floating && aligned) {
             const sf_count_t got = sf_readf_short(file_, reinterpret_cast<short*>(out), frames);
             if (got <= 0) {
                 return 0;
@@ -90,7 +120,7 @@ private:
         const std::size_t samples = std::size_t{want} * channels;
         std::int16_t* converted = Scratch(samples);
         sf_count_t got = 0;
-        if (floating_) {
+        if (floating) {
             got = sf_readf_float(file_, floats_.data(), want);
             for (std::size_t i = 0; i < std::size_t(std::max<sf_count_t>(got, 0)) * channels; ++i) {
                 converted[i] = FloatToInt16(floats_[i]);
@@ -111,24 +141,21 @@ private:
     {
         if (shorts_.size() < samples) {
             shorts_.resize(samples);
-            floats_.resize(floating_ ? samples : 0);
+            floats_.resize(reading_ == Reading::Floats ? samples : 0);
         }
         return shorts_.data();
     }
 
     SNDFILE* file_;
-    bool floating_;
+    Reading reading_;
     std::vector<std::int16_t> shorts_;
     std::vector<float> floats_;
 };
 
 } // namespace
 
-void SwapToBigEndian(UBYTE* samples, std::size_t count)
+void SwapBytes16(UBYTE* samples, std::size_t count)
 {
-    if constexpr (std::endian::native == std::endian::big) {
-        return;
-    }
     // Four samples at a time: the two bytes of each 16-bit lane change places.
     constexpr std::uint64_t kLow = 0x00FF00FF00FF00FFull;
     std::size_t i = 0;
@@ -139,10 +166,14 @@ void SwapToBigEndian(UBYTE* samples, std::size_t count)
         std::memcpy(samples + 2 * i, &v, 8);
     }
     for (; i < count; ++i) {
-        std::uint16_t v;
-        std::memcpy(&v, samples + 2 * i, 2);
-        v = static_cast<std::uint16_t>((v << 8) | (v >> 8));
-        std::memcpy(samples + 2 * i, &v, 2);
+        std::swap(samples[2 * i], samples[2 * i + 1]);
+    }
+}
+
+void SwapToBigEndian(UBYTE* samples, std::size_t count)
+{
+    if constexpr (std::endian::native == std::endian::little) {
+        SwapBytes16(samples, count);
     }
 }
 
@@ -186,7 +217,7 @@ std::unique_ptr<PcmSource> OpenSndfile(int fd, LONG* error, Mp3Chance* mp3)
         *error = RGERR_UNSUPPORTED_AUDIO;
         return nullptr;
     }
-    auto source = std::make_unique<SndfileSource>(file, IsFloat(sound.format));
+    auto source = std::make_unique<SndfileSource>(file, ReadingOf(file, sound.format));
     source->channels = ULONG(sound.channels);
     source->rate = ULONG(sound.samplerate);
     source->frames = sound.frames > 0 ? UQUAD(sound.frames) : 0;

@@ -82,6 +82,8 @@ TEST_F(Decoding, OpensPcmFilesAndDeliversTheirSamples)
         {"AIFF 16-bit stereo", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 44100, 2, "AIFF", 0},
         {"AIFF-C little-endian", SF_FORMAT_AIFF | SF_FORMAT_PCM_16 | SF_ENDIAN_LITTLE, 32000, 2,
          "AIFF", 0},
+        {"WAV big-endian (RIFX)", SF_FORMAT_WAV | SF_FORMAT_PCM_16 | SF_ENDIAN_BIG, 44100, 2,
+         "WAVE", 0},
     };
     for (const Case& c : cases) {
         const std::string path = folder_ / "sound";
