@@ -22,7 +22,8 @@
 #     with "fresh" after it for an anchor measured in a process of its own (one that
 #     runs faster on what earlier benchmarks left in the process's memory). A
 #     benchmark registered in rounds ("name/round:N", run in turn with its anchor's
-#     rounds) is one row: the median of its rounds.
+#     rounds, tests/bench_rounds.h) is one row: the median of its rounds, and its ratio
+#     the median of the rounds' ratios, which holds when the machine drifts.
 #   - a whole-process figure: add a process_row (time and peak memory against an
 #     anchor command) or a memory_row (peak above an idle run, against a size) in
 #     whole_process_rows.
@@ -126,6 +127,22 @@ else
 fi
 
 # ---- Google Benchmark rows -----------------------------------------------------------
+# The median of the ratios of two benchmarks' rounds taken in turn, round by round;
+# nothing when either ran once or they ran a different number of rounds.
+round_ratio() { # figure-rounds anchor-rounds
+  local -a a b
+  local i ratios=()
+  read -r -a a <<<"$1"
+  read -r -a b <<<"$2"
+  if [ ${#a[@]} -lt 2 ] || [ ${#a[@]} -ne ${#b[@]} ]; then
+    return
+  fi
+  for ((i = 0; i < ${#a[@]}; i++)); do
+    ratios+=("$(ratio "${a[i]}" "${b[i]}")")
+  done
+  awk -v v="$(median "${ratios[@]}")" 'BEGIN { printf "%.2f", v }'
+}
+
 # Runs the benchmark program $binary with the arguments given, its CSV into the file
 # named; FALSE, with a row that says why, when it failed or did not end in time.
 run_benchmarks() { # target csv arguments...
@@ -148,7 +165,7 @@ run_benchmarks() { # target csv arguments...
 }
 
 # Adds a CSV's benchmarks to figures (name -> "value unit"); the rounds of one
-# benchmark ("/round:N") become their median.
+# benchmark ("/round:N") become their median, and rounds[name] keeps them in order.
 read_figures() { # csv
   local name real unit rest
   declare -A values=() units=()
@@ -164,6 +181,7 @@ read_figures() { # csv
   done < <(grep -v '^[^"n]' "$1")
   for name in "${!values[@]}"; do
     figures[$name]="$(awk -v v="$(median ${values[$name]})" 'BEGIN { printf "%.4g", v }') ${units[$name]}"
+    rounds[$name]=${values[$name]}
   done
 }
 
@@ -189,7 +207,7 @@ for target in "${bench_targets[@]}"; do
   if [ ${#fresh[@]} -ne 0 ]; then
     arguments=("--benchmark_filter=-^($(IFS='|'; echo "${fresh[*]}"))(/|\$)")
   fi
-  declare -A figures=()
+  declare -A figures=() rounds=()
   run_benchmarks "$target" "$work/$target.csv" "${arguments[@]}" || continue
   read_figures "$work/$target.csv"
   for a in "${fresh[@]}"; do
@@ -205,13 +223,14 @@ for target in "${bench_targets[@]}"; do
         anchorName=$a
         anchor=${figures[$a]}
         # Same unit within one binary's run unless a benchmark sets its own.
-        r=$(ratio "${figures[$name]% *}" "${anchor% *}")
+        r=$(round_ratio "${rounds[$name]}" "${rounds[$a]}")
+        [ -n "$r" ] || r=$(ratio "${figures[$name]% *}" "${anchor% *}")
         [ "${figures[$name]#* }" = "${anchor#* }" ] || r="units?"
       fi
     done
     add_row "$target: $name" "${figures[$name]}" "$anchorName" "$anchor" "${r:--}"
   done
-  unset figures
+  unset figures rounds
 done
 
 # ---- whole-process rows -------------------------------------------------------------

@@ -4,6 +4,7 @@
 // Every figure is the processor time the work took (the export's thread's,
 // the child's for a command): on a machine that other work shares, wall time says
 // more about the others than about the encoders.
+#include "../bench_rounds.h"
 #include "fxforge_rig.h"
 #include "rig_benchmarks.h"
 
@@ -163,35 +164,27 @@ void MixDown(benchmark::State& state)
     });
 }
 
-// Each export and the command it is weighed against run in turn, one round after
-// another, so that a machine whose speed drifts weighs on both alike; the table takes
-// the median of a row's rounds ("/round:N" in its name).
+// Each export and the command it is weighed against run in turn, round after round.
 constexpr int kRounds = 5;
 
-void RegisterRounds()
+void RegisterBenchmarks()
 {
-    const struct {
-        const char* name;
-        void (*run)(benchmark::State&);
-    } rows[] = {{"ExportMp3", ExportMp3},         {"LameCommand", LameCommand},
-                {"ExportOgg", ExportOgg},         {"OggencCommand", OggencCommand},
-                {"OggencAverage", OggencAverage}, {"MixDown", MixDown}};
-    for (int round = 1; round <= kRounds; ++round) {
-        for (const auto& row : rows) {
-            const std::string name = std::string(row.name) + "/round:" + std::to_string(round);
-            benchmark::RegisterBenchmark(name.c_str(), row.run)
-                ->Unit(benchmark::kSecond)
-                ->Iterations(1)
-                ->UseManualTime();
-        }
-    }
+    RegisterRounds({{"ExportMp3", ExportMp3},
+                    {"LameCommand", LameCommand},
+                    {"ExportOgg", ExportOgg},
+                    {"OggencCommand", OggencCommand},
+                    {"OggencAverage", OggencAverage},
+                    {"MixDown", MixDown}},
+                   kRounds, [](benchmark::internal::Benchmark* bench) {
+                       bench->Unit(benchmark::kSecond)->Iterations(1)->UseManualTime();
+                   });
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    RegisterRounds();
+    RegisterBenchmarks();
     return RunRigBenchmarks(argc, argv, [] {
         if (rig) {
             MUI_CustomClass* exportClass = rig->exportClass;

@@ -1,6 +1,7 @@
 // A 3-minute MP3 loaded into eight clips of a running track mixer, as the "Add" button
 // loads it: the decode, the clips' copies and their tiles, all within the Load method.
 // Beside it the lame tool decoding the same file as a command.
+#include "../bench_rounds.h"
 #include "../reggae/bench_mp3.h"
 #include "fxforge_rig.h"
 #include "rig_benchmarks.h"
@@ -61,10 +62,6 @@ void BM_LoadEightClipsOfThreeMinutes(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_LoadEightClipsOfThreeMinutes)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(5);
 
 void LameDecode(benchmark::State& state)
 {
@@ -78,12 +75,17 @@ void LameDecode(benchmark::State& state)
         benchmark::DoNotOptimize(std::system(command.c_str()));
     }
 }
-BENCHMARK(LameDecode)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    // The load and the command in turn, round after round.
+    RegisterRounds({{"BM_LoadEightClipsOfThreeMinutes", BM_LoadEightClipsOfThreeMinutes},
+                    {"LameDecode", LameDecode}},
+                   7, [](benchmark::internal::Benchmark* bench) {
+                       bench->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+                   });
     return RunRigBenchmarks(argc, argv, [] {
         rig.reset();
         folder.reset();

@@ -2,6 +2,7 @@
 // the same 72 libsox chains with the same segment and search in one process (the input
 // written once, nothing loaded back); and a key pressed to the first frame of it that leaves the
 // device's mixer.
+#include "../bench_rounds.h"
 
 #include <audio/audio.h>
 #include <benchmark/benchmark.h>
@@ -19,6 +20,7 @@
 #include <support/temp_folder.h>
 #include <tests/audio/capture_growth.h>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -58,15 +60,27 @@ Rig& TheRig()
     return rig;
 }
 
+// The rendering and its anchor run in rounds (main), each after one untimed run of its
+// own that warms the process up (the first libsox run, the first files in T:), so that
+// neither pays for that.
+bool FirstRun(bool& done)
+{
+    return !std::exchange(done, true);
+}
+
+// A rendering, as every load after the start-up's makes one.
 void BM_RenderKeysOfTheDefaultSound(benchmark::State& state)
 {
     Rig& rig = TheRig();
     const std::string path = DefaultSound();
+    static bool warm = false;
+    if (FirstRun(warm)) {
+        DoMethod(rig.pi, MUIM_Pi_Load, path.c_str());
+    }
     for (auto _ : state) {
         DoMethod(rig.pi, MUIM_Pi_Load, path.c_str());
     }
 }
-BENCHMARK(BM_RenderKeysOfTheDefaultSound)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_BareSoxChains(benchmark::State& state)
 {
@@ -78,15 +92,21 @@ void BM_BareSoxChains(benchmark::State& state)
     }
     const std::string segment = std::to_string(PI_DEFAULT_SEGMENT);
     const std::string search = std::to_string(PI_DEFAULT_SEARCH);
-    for (auto _ : state) {
+    auto chains = [&] {
         for (LONG key = 0; key < PI_RENDERED_KEYS; ++key) {
             const std::string cents = std::to_string((key - PI_SOURCE_KEY) * 100);
             PitchChain("pitch", "-q", cents.c_str(), segment.c_str(), search.c_str(), 4);
         }
+    };
+    static bool warm = false;
+    if (FirstRun(warm)) {
+        chains();
+    }
+    for (auto _ : state) {
+        chains();
     }
     FreeLoadedSound(&sound);
 }
-BENCHMARK(BM_BareSoxChains)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // From the key method reaching the piano (in the main task) to its first frame in
 // the capture: the device's buffer is part of it.
@@ -122,4 +142,18 @@ BENCHMARK(BM_KeyToFirstFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->I
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    RegisterRounds({{"BM_RenderKeysOfTheDefaultSound", BM_RenderKeysOfTheDefaultSound},
+                    {"BM_BareSoxChains", BM_BareSoxChains}},
+                   7, [](benchmark::internal::Benchmark* bench) {
+                       bench->Unit(benchmark::kMillisecond)->Iterations(1);
+                   });
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,5 +1,6 @@
 // The time from the program's start to its main window shown: the whole start-up
 // that a user waits for.
+#include "../bench_rounds.h"
 #include "studio_env.h"
 #include "studio_objects.h"
 #include "studio_run.h"
@@ -40,7 +41,6 @@ void StartToMainWindow(benchmark::State& state)
         state.SetIterationTime(std::chrono::duration<double>(g_shown - start).count());
     }
 }
-BENCHMARK(StartToMainWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // What the piano's start-up rendering would cost as commands: the same 72 chains, with
 // the piano's starting segment and search, as `sox` runs one after the other on the
@@ -76,7 +76,6 @@ void SoxCommands72(benchmark::State& state)
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
     }
 }
-BENCHMARK(SoxCommands72)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
@@ -85,6 +84,11 @@ int main(int argc, char** argv)
     if (!studiotest::PrepareSurroundings()) {
         return 1;
     }
+    // The start and the commands in turn, round after round.
+    RegisterRounds({{"StartToMainWindow", StartToMainWindow}, {"SoxCommands72", SoxCommands72}}, 5,
+                   [](benchmark::internal::Benchmark* bench) {
+                       bench->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+                   });
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
