@@ -19,6 +19,7 @@
 #include <tests/audio/capture_growth.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -46,6 +47,35 @@ fxtest::MixerRig& Rig()
     return *rig;
 }
 
+// Two untimed runs come first, for Play and for its anchor alike: the first buffers a
+// process fills take memory the system has not used lately, and on a virtual machine
+// its host then pays for every page (Play's first two took some 250 ms more there).
+constexpr int kWarmUps = 2;
+
+// Play pressed, to its first frame in the capture: seconds in all and in the Play
+// method itself (the main task).
+std::pair<double, double> PlayToFirstFrame(fxtest::MixerRig& rig, const std::string& capture)
+{
+    AudioDeviceShutdown();
+    setenv("HARMOREL_AUDIO", ("capture:" + capture).c_str(), 1);
+    AudioDeviceBackend();
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    const std::size_t before = CaptureFileSize(capture);
+    const auto start = std::chrono::steady_clock::now();
+    SetAttrs(rig.playLamp, MUIA_Lamp_State, 1, TAG_DONE);
+    DoMethod(rig.mixer, MUIM_Fxforge_Play);
+    const auto played = std::chrono::steady_clock::now();
+    while (!CaptureSoundedAfter(capture, before)) {
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    const auto end = std::chrono::steady_clock::now();
+    DoMethod(rig.mixer, MUIM_Fxforge_Stop);
+    SetAttrs(rig.playLamp, MUIA_Lamp_State, 0, TAG_DONE);
+    rig.Serve(20);
+    return {std::chrono::duration<double>(end - start).count(),
+            std::chrono::duration<double>(played - start).count()};
+}
+
 void BM_PlayTwentyTracksOfThreeMinutes(benchmark::State& state)
 {
     fxtest::MixerRig& rig = Rig();
@@ -55,27 +85,15 @@ void BM_PlayTwentyTracksOfThreeMinutes(benchmark::State& state)
         return;
     }
     const std::string capture = folder / "capture.wav";
+    for (int i = 0; i < kWarmUps; ++i) {
+        PlayToFirstFrame(rig, capture);
+    }
     double playMs = 0;
     for (auto _ : state) {
-        AudioDeviceShutdown();
-        setenv("HARMOREL_AUDIO", ("capture:" + capture).c_str(), 1);
-        AudioDeviceBackend();
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
-        const std::size_t before = CaptureFileSize(capture);
-        const auto start = std::chrono::steady_clock::now();
-        SetAttrs(rig.playLamp, MUIA_Lamp_State, 1, TAG_DONE);
-        DoMethod(rig.mixer, MUIM_Fxforge_Play);
-        const auto played = std::chrono::steady_clock::now();
-        while (!CaptureSoundedAfter(capture, before)) {
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
-        const auto end = std::chrono::steady_clock::now();
-        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        const auto [all, inPlay] = PlayToFirstFrame(rig, capture);
+        state.SetIterationTime(all);
         // How much of it the Play method itself takes, in the main task.
-        playMs += std::chrono::duration<double, std::milli>(played - start).count();
-        DoMethod(rig.mixer, MUIM_Fxforge_Stop);
-        SetAttrs(rig.playLamp, MUIA_Lamp_State, 0, TAG_DONE);
-        rig.Serve(20);
+        playMs += inPlay * 1000;
     }
     state.counters["in_Play_ms"] = playMs / static_cast<double>(state.iterations());
     AudioDeviceShutdown();
@@ -92,7 +110,7 @@ void BM_CopyTwentyTracks(benchmark::State& state)
 {
     fxtest::MixerRig& rig = Rig();
     std::vector<UBYTE*> previous;
-    for (auto _ : state) {
+    auto copy = [&] {
         std::vector<UBYTE*> tracks;
         for (Object* lane : rig.lanes) {
             auto* buffer = static_cast<UBYTE*>(std::calloc(kClipBytes * kClips, 1));
@@ -110,6 +128,12 @@ void BM_CopyTwentyTracks(benchmark::State& state)
             std::free(buffer);
         }
         previous = tracks;
+    };
+    for (int i = 0; i < kWarmUps; ++i) {
+        copy();
+    }
+    for (auto _ : state) {
+        copy();
     }
     for (UBYTE* buffer : previous) {
         std::free(buffer);
