@@ -22,8 +22,8 @@
 #     with "fresh" after it for an anchor measured in a process of its own (one that
 #     runs faster on what earlier benchmarks left in the process's memory). A
 #     benchmark registered in rounds ("name/round:N", run in turn with its anchor's
-#     rounds, tests/bench_rounds.h) is one row: the median of its rounds, and its ratio
-#     the median of the rounds' ratios, which holds when the machine drifts.
+#     rounds: tests/support/bench_rounds.h) is one row: the median of its rounds, and
+#     its ratio the median of the rounds' ratios, which holds when the machine drifts.
 #   - a whole-process figure: add a process_row (time and peak memory against an
 #     anchor command) or a memory_row (peak above an idle run, against a size) in
 #     whole_process_rows.
@@ -110,7 +110,7 @@ trap 'rm -rf "$work"' EXIT
 
 # A 3-minute 44.1 kHz stereo MP3 at 128 kbit/s, encoded by lame from a generated
 # tone and noise: every loading row, in a benchmark program or as a whole process,
-# loads this one file (tests/reggae/bench_mp3.h makes the same when run alone).
+# loads this one file (tests/support/bench_mp3.h makes the same when run alone).
 make_mp3() { # path
   local wav="$work/tone-noise.wav"
   sox -n -r 44100 -c 2 -b 16 "$work/tone.wav" synth 180 sine 440 sine 554 gain -6 &&

@@ -4,7 +4,6 @@
 // Every figure is the processor time the work took (the export's thread's,
 // the child's for a command): on a machine that other work shares, wall time says
 // more about the others than about the encoders.
-#include "../bench_rounds.h"
 #include "fxforge_rig.h"
 #include "rig_benchmarks.h"
 
@@ -16,6 +15,7 @@
 #include <memory>
 #include <muimaster/muitest.h>
 #include <string>
+#include <support/bench_rounds.h>
 #include <sys/resource.h>
 
 namespace {

@@ -1,14 +1,14 @@
 // A 3-minute MP3 loaded into eight clips of a running track mixer, as the "Add" button
 // loads it: the decode, the clips' copies and their tiles, all within the Load method.
 // Beside it the lame tool decoding the same file as a command.
-#include "../bench_rounds.h"
-#include "../reggae/bench_mp3.h"
 #include "fxforge_rig.h"
 #include "rig_benchmarks.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <memory>
+#include <support/bench_mp3.h>
+#include <support/bench_rounds.h>
 #include <support/temp_folder.h>
 
 namespace {

@@ -9,8 +9,8 @@
 #include <cmath>
 #include <common/pcmconvert.h>
 #include <gtest/gtest.h>
-#include <map>
 #include <mcc/lamp.h>
+#include <support/stand_in.h>
 
 namespace fxtest {
 namespace {
@@ -279,94 +279,67 @@ TEST(FxforgePlay, PlayAfterStopPlaysAgain)
     EXPECT_EQ(runs.back().second - runs.back().first, 8820u);
 }
 
-// In place of a track player: keeps a copy of what it was loaded with.
-struct LoadedBytes {
-    std::map<Object*, std::vector<UBYTE>> loads;
-
-    static IPTR Dispatcher(Class* cl, Object* obj, Msg msg)
-    {
-        if (msg->MethodID == MUIM_Player_Load) {
-            const auto* load = reinterpret_cast<PlayerLoadMsg*>(msg);
-            const auto* data = static_cast<const UBYTE*>(load->Data);
-            Of()->loads[obj].assign(data, data + (data != nullptr ? load->Length : 0));
-            return 0;
-        }
-        if (msg->MethodID == MUIM_Player_Play || msg->MethodID == MUIM_Player_Stop) {
-            return 0;
-        }
-        return DoSuperMethodA(cl, obj, msg);
-    }
-
-    static LoadedBytes*& Of()
-    {
-        static LoadedBytes* current = nullptr;
-        return current;
-    }
-};
-
 // The joins run on several threads, a clip's bytes cut in pieces among them: each
 // track's buffer must still be its clips one after the other, byte for byte (clips
 // of another form converted as one stream), and silence up to the longest track.
 TEST(FxforgePlay, EachTrackIsItsClipsJoinedByteForByte)
 {
-    LoadedBytes recorded;
-    LoadedBytes::Of() = &recorded;
-    MUI_CustomClass* standIn =
-        MUI_CreateCustomClass(nullptr, MUIC_Area, nullptr, 0, LoadedBytes::Dispatcher);
-    ASSERT_NE(standIn, nullptr);
-    Object* players[FXFORGE_TRACKS] = {};
+    MixerRig rig;
+    ExpectRequests();
     std::vector<UBYTE> expected[FXFORGE_TRACKS];
-    {
-        MixerRig rig;
-        ExpectRequests();
-        auto put = [&](ULONG track, ULONG frames, ULONG rate, ULONG channels, int seed) {
-            std::vector<UBYTE> pcm = PatternPcm(frames, channels, seed);
-            Put(rig, track, pcm, rate, channels);
-            return pcm;
-        };
-        auto append = [&](ULONG track, const std::vector<UBYTE>& pcm) {
-            expected[track].insert(expected[track].end(), pcm.begin(), pcm.end());
-        };
-        // Clips of megabytes, none a whole number of pieces long.
-        append(0, put(0, 400001, kRate, 2, 1));
-        append(0, put(0, 300007, kRate, 2, 2));
-        append(0, put(0, 350003, kRate, 2, 3));
-        // Two clips of another form, converted as one stream to the form of the
-        // track's last clip.
-        const std::vector<UBYTE> mono[] = {put(4, 100001, 22050, 1, 4), put(4, 70001, 22050, 1, 5)};
-        const PcmPiece run[] = {{mono[0].data(), 100001}, {mono[1].data(), 70001}};
-        std::vector<UBYTE> converted(PcmConvertedFrames(170002, {22050, 1}, {kRate, 2}) * 4);
-        PcmConvertPieces16(run, 2, {22050, 1}, converted.data(), {kRate, 2});
-        append(4, converted);
-        append(4, put(4, 500009, kRate, 2, 6));
-        append(7, put(7, 10000, kRate, 2, 7)); // short: silence after it
-        const ULONG on[] = {0, 4, 7, 12};      // track 12 has no clips: all silence
-        for (ULONG track : on) {
-            players[track] = NewObject(standIn->mcc_Class, nullptr, TAG_DONE);
-            SetAttrs(rig.mixer, FxforgeTrackPlayerTag(track), players[track], TAG_DONE);
-            rig.TrackOn(track);
-        }
-        Play(rig);
-        std::size_t longest = 0;
-        for (ULONG track : on) {
-            longest = std::max(longest, expected[track].size());
-        }
-        for (ULONG track : on) {
-            SCOPED_TRACE(testing::Message() << "track " << track);
-            expected[track].resize(longest);
-            const std::vector<UBYTE>& got = recorded.loads[players[track]];
-            ASSERT_EQ(got.size(), longest);
-            const auto differs = std::mismatch(got.begin(), got.end(), expected[track].begin());
-            EXPECT_TRUE(differs.first == got.end())
-                << "first difference at byte " << (differs.first - got.begin());
-        }
-        EXPECT_EQ(RequestsShown(), 0u) << LastRequest();
+    auto put = [&](ULONG track, ULONG frames, ULONG rate, ULONG channels, int seed) {
+        std::vector<UBYTE> pcm = PatternPcm(frames, channels, seed);
+        Put(rig, track, pcm, rate, channels);
+        return pcm;
+    };
+    auto append = [&](ULONG track, const std::vector<UBYTE>& pcm) {
+        expected[track].insert(expected[track].end(), pcm.begin(), pcm.end());
+    };
+    // Clips of megabytes, none a whole number of pieces long.
+    append(0, put(0, 400001, kRate, 2, 1));
+    append(0, put(0, 300007, kRate, 2, 2));
+    append(0, put(0, 350003, kRate, 2, 3));
+    // Two clips of another form, converted as one stream to the form of the track's
+    // last clip.
+    const std::vector<UBYTE> mono[] = {put(4, 100001, 22050, 1, 4), put(4, 70001, 22050, 1, 5)};
+    const PcmPiece run[] = {{mono[0].data(), 100001}, {mono[1].data(), 70001}};
+    std::vector<UBYTE> converted(PcmConvertedFrames(170002, {22050, 1}, {kRate, 2}) * 4);
+    PcmConvertPieces16(run, 2, {22050, 1}, converted.data(), {kRate, 2});
+    append(4, converted);
+    append(4, put(4, 500009, kRate, 2, 6));
+    append(7, put(7, 10000, kRate, 2, 7)); // short: silence after it
+    // In place of the track players: stand-ins that note what they are loaded with. The
+    // mixer holds each buffer until its next Play.
+    testsupport::StandInRules rules;
+    rules.methods = {{MUIM_Player_Load, 6}};
+    const ULONG on[] = {0, 4, 7, 12}; // track 12 has no clips: all silence
+    Object* players[FXFORGE_TRACKS] = {};
+    for (ULONG track : on) {
+        players[track] = testsupport::NewStandIn(rules);
+        SetAttrs(rig.mixer, FxforgeTrackPlayerTag(track), players[track], TAG_DONE);
+        rig.TrackOn(track);
     }
-    for (Object* player : players) {
-        DisposeObject(player);
+    Play(rig);
+    std::size_t longest = 0;
+    for (ULONG track : on) {
+        longest = std::max(longest, expected[track].size());
     }
-    MUI_DeleteCustomClass(standIn);
-    LoadedBytes::Of() = nullptr;
+    for (ULONG track : on) {
+        SCOPED_TRACE(testing::Message() << "track " << track);
+        const std::vector<testsupport::Noted>& loads = testsupport::NotedBy(players[track]);
+        ASSERT_EQ(loads.size(), 1u);
+        const auto* data = reinterpret_cast<const UBYTE*>(loads[0].args[0]);
+        ASSERT_EQ(loads[0].args[1], longest);
+        expected[track].resize(longest);
+        const auto differs = std::mismatch(data, data + longest, expected[track].begin());
+        EXPECT_TRUE(differs.first == data + longest)
+            << "first difference at byte " << (differs.first - data);
+    }
+    EXPECT_EQ(RequestsShown(), 0u) << LastRequest();
+    for (ULONG track : on) {
+        SetAttrs(rig.mixer, FxforgeTrackPlayerTag(track), rig.players[track], TAG_DONE);
+        DisposeObject(players[track]);
+    }
 }
 
 // Tracks on without clips: nothing sounds, nothing breaks, the lamp goes out.

@@ -2,8 +2,6 @@
 // the same 72 libsox chains with the same segment and search in one process (the input
 // written once, nothing loaded back); and a key pressed to the first frame of it that leaves the
 // device's mixer.
-#include "../bench_rounds.h"
-
 #include <audio/audio.h>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -17,6 +15,7 @@
 #include <muimaster/muitest.h>
 #include <pitchchain.h>
 #include <string>
+#include <support/bench_rounds.h>
 #include <support/temp_folder.h>
 #include <tests/audio/capture_growth.h>
 #include <thread>

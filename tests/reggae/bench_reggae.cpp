@@ -1,10 +1,9 @@
 // Decoding a 3-minute MP3 through the framework, the pull the loaders make, beside the
 // lame tool decoding the same file as a command. Needs sox and lame.
-#include "bench_mp3.h"
-
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <reggae/reggae.h>
+#include <support/bench_mp3.h>
 #include <support/temp_folder.h>
 
 namespace {

@@ -1,6 +1,5 @@
 // The time from the program's start to its main window shown: the whole start-up
 // that a user waits for.
-#include "../bench_rounds.h"
 #include "studio_env.h"
 #include "studio_objects.h"
 #include "studio_run.h"
@@ -10,6 +9,7 @@
 #include <classes/pi/pi.h>
 #include <spawn.h>
 #include <string>
+#include <support/bench_rounds.h>
 #include <support/temp_folder.h>
 #include <sys/wait.h>
 #include <unistd.h>
