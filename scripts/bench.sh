@@ -6,6 +6,10 @@
 #   scripts/bench.sh            everything
 #   BENCH_RUNS=9 scripts/bench.sh
 #   BENCH_TIMEOUT=1200 scripts/bench.sh
+#   BENCH_ONLY="bench_load bench_fxforge whole-process" scripts/bench.sh
+#                               those benchmark programs (and the whole-process rows)
+#   taskset -c 0,1 scripts/bench.sh
+#                               on two processors (the table's last line says how many)
 #
 # Every benchmark program and every whole-process run has BENCH_TIMEOUT seconds (600 by
 # default); one that takes longer (a hang) is stopped and its row says so.
@@ -90,9 +94,13 @@ median() { # numbers...
 
 # ---- building --------------------------------------------------------------------------
 mapfile -t bench_sources < <(ls tests/*/bench_*.cpp 2>/dev/null)
+only=" ${BENCH_ONLY:-} "
 bench_targets=()
 for source in "${bench_sources[@]}"; do
-  bench_targets+=("$(basename "$source" .cpp)")
+  target=$(basename "$source" .cpp)
+  if [ -z "${BENCH_ONLY:-}" ] || [[ "$only" == *" $target "* ]]; then
+    bench_targets+=("$target")
+  fi
 done
 if [ ! -f "$build/build.ninja" ] && [ ! -f "$build/Makefile" ]; then
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -326,7 +334,9 @@ whole_process_rows() {
   memory_row "eight-clip load: peak above idle" "$clips $mp3" "$clips $work/missing.mp3" \
     "decoded size" $((frames * 4))
 }
-whole_process_rows
+if [ -z "${BENCH_ONLY:-}" ] || [[ "$only" == *" whole-process "* ]]; then
+  whole_process_rows
+fi
 
 print_table
 if [ ${#fresh_anchors[@]} -ne 0 ]; then
