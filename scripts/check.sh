@@ -30,7 +30,7 @@ declare -A forbidden=(
 )
 # Where an include is looked for: the including file's folder (for "..." only), then
 # the folders the build puts on the include path.
-roots=(platform . studio)
+roots=(platform .)
 include_pattern='^[[:space:]]*#[[:space:]]*include[[:space:]]*(["<])([^">]+)[">]'
 
 # The file an include names, as a path from the top of the tree; empty when it is not

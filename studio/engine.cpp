@@ -5,13 +5,13 @@
 // CreatePrivateClasses (and leave again in DeletePrivateClasses, in the same order),
 // the objects of the class libraries in CreateEngineObjects, in the order the root
 // group holds them, and AddEngineObjects hands them to the group.
-#include "exportprocess.h"
-#include "filterprocess.h"
 #include "studio.h"
 #include "taglist.h"
 
 #include <classes/fxforge/fxforge.h>
 #include <classes/midi/midi.h>
+#include <studio/export/exportprocess.h>
+#include <studio/filter/filterprocess.h>
 
 namespace {
 

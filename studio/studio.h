@@ -2,10 +2,9 @@
 // the steps that build it. Main task only.
 #pragma once
 
-#include "usbmidi.h"
-
 #include <exec/exec.h>
 #include <muimaster/mui.h>
+#include <studio/usbmidi/usbmidi.h>
 #include <utility/hooks.h>
 
 class TagList;

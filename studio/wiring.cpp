@@ -1,6 +1,5 @@
 // The engine objects' partners, handed over once App exists, and the lamp that tells
 // the track mixer that playback ended. Both grow with the engine objects' classes.
-#include "exportprocess.h"
 #include "studio.h"
 
 #include <classes/drum/drum.h>
@@ -8,6 +7,7 @@
 #include <classes/midi/midi.h>
 #include <classes/pi/pi.h>
 #include <mcc/lamp.h>
+#include <studio/export/exportprocess.h>
 
 namespace {
 

@@ -10,11 +10,11 @@
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <cstdlib>
-#include <exportprocess_private.h>
 #include <filesystem>
 #include <memory>
 #include <muimaster/muitest.h>
 #include <string>
+#include <studio/export/exportprocess_private.h>
 #include <support/bench_rounds.h>
 #include <sys/resource.h>
 

@@ -3,11 +3,12 @@
 #include "../dos/file_size_limit.h"
 #include "export_check.h"
 
-#include <exportprocess_private.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <muimaster/mui.h>
+#include <studio/export/exportfile.h>
+#include <studio/export/exportprocess_private.h>
 #include <support/temp_folder.h>
 #include <vorbis/vorbisenc.h>
 

@@ -10,9 +10,9 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <mediapcm.h>
 #include <muimaster/mui.h>
 #include <reggae/reggae.h>
+#include <studio/export/mediapcm.h>
 #include <support/pcm.h>
 #include <support/temp_folder.h>
 

@@ -1,8 +1,8 @@
 // The tracks added into wide sums, sample * volume / 100 each, and the mix stored held
 // at the 16-bit limits once: the order of the tracks never changes it.
 #include <algorithm>
-#include <exportprocess_private.h>
 #include <gtest/gtest.h>
+#include <studio/export/exportprocess_private.h>
 #include <support/pcm.h>
 #include <vector>
 

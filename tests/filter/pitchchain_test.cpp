@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <mediapcm.h>
-#include <pitchchain.h>
+#include <studio/export/mediapcm.h>
+#include <studio/filter/pitchchain.h>
 #include <support/temp_folder.h>
 #include <vector>
 

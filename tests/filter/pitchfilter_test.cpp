@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <dos/dos.h>
 #include <filesystem>
-#include <filterprocess.h>
 #include <gtest/gtest.h>
+#include <studio/filter/filterprocess.h>
 #include <support/scoped_env.h>
 #include <support/temp_folder.h>
 #include <sys/stat.h>

@@ -12,7 +12,7 @@
 #include <cstring>
 #include <exec/exec.h>
 #include <filesystem>
-#include <usbmidi.h>
+#include <studio/usbmidi/usbmidi.h>
 #include <vector>
 
 namespace {

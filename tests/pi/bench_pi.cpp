@@ -9,12 +9,12 @@
 #include <classes/pi/pi.h>
 #include <common/soundloader.h>
 #include <cstdlib>
-#include <filterprocess.h>
 #include <fstream>
-#include <mediapcm.h>
 #include <muimaster/muitest.h>
-#include <pitchchain.h>
 #include <string>
+#include <studio/export/mediapcm.h>
+#include <studio/filter/filterprocess.h>
+#include <studio/filter/pitchchain.h>
 #include <support/bench_rounds.h>
 #include <support/temp_folder.h>
 #include <tests/audio/capture_growth.h>

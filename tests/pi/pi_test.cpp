@@ -7,11 +7,11 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <filterprocess.h>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <muimaster/muitest.h>
 #include <sndfile.h>
+#include <studio/filter/filterprocess.h>
 #include <support/pcm.h>
 #include <support/sound_file.h>
 #include <support/stand_in.h>

@@ -1,6 +1,5 @@
 #include "studio_run.h"
 
-#include "harmorel.h"
 #include "studio_objects.h"
 
 #include <chrono>
@@ -11,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <studio/harmorel.h>
 #include <thread>
 
 namespace studiotest {

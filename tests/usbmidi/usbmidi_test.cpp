@@ -6,7 +6,7 @@
 #include <exec/exec.h>
 #include <gtest/gtest.h>
 #include <string>
-#include <usbmidi.h>
+#include <studio/usbmidi/usbmidi.h>
 
 namespace {
 

@@ -1,12 +1,12 @@
 // The settings window: the 34 values MUI stores for the studio, and Save, Use and
 // "Chanel". Every value reaches the instruments through its notification as soon as
 // it changes; the buttons only store it, or not.
-#include "gui.h"
-#include "studio.h"
-#include "taglist.h"
+#include "windowparts.h"
 
 #include <cstdio>
 #include <dos/dos.h>
+#include <studio/studio.h>
+#include <studio/taglist.h>
 
 namespace {
 

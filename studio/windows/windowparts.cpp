@@ -1,4 +1,4 @@
-#include "gui.h"
+#include "windowparts.h"
 
 #include <asl/asl.h>
 

@@ -1,10 +1,9 @@
 // What brings the studio to life before the main window opens. The information window
 // is the only one open meanwhile: the instruments load in the main task, so no input
 // is served until the main window opens.
-#include "studio.h"
-
 #include <classes/midi/midi.h>
 #include <classes/pi/pi.h>
+#include <studio/studio.h>
 
 namespace {
 

@@ -1,9 +1,12 @@
-// The exporter's output files: written beside their place and renamed into it.
+// The exporter's output files: written beside their place and renamed into it, named
+// with their format's extension and filled from the mix one chunk at a time.
 #include "exportfile.h"
 
 #include <common/replacefile.h>
 #include <cstdio>
 #include <cstring>
+#include <exec/exec.h>
+#include <utility/utility.h>
 
 namespace {
 
@@ -115,4 +118,42 @@ BOOL ExportFileFinish(ExportFile* out, BOOL complete)
     // The reason of the first failure, for whoever tells the user.
     SetIoErr(out->error);
     return FALSE;
+}
+
+LONG ReadChunk(const UBYTE* source, UQUAD sourceLength, UBYTE* destination, ULONG wanted,
+               UQUAD* position)
+{
+    const UQUAD remaining = *position < sourceLength ? sourceLength - *position : 0;
+    if (wanted < remaining) {
+        std::memcpy(destination, source + *position, wanted);
+        *position += wanted;
+        return static_cast<LONG>(wanted);
+    }
+    if (remaining > 0) {
+        std::memcpy(destination, source + *position, remaining);
+        *position = sourceLength;
+    }
+    return 0;
+}
+
+STRPTR AddExtension(APTR pool, CONST_STRPTR name, CONST_STRPTR extension)
+{
+    const std::size_t nameLength = std::strlen(name);
+    const std::size_t extensionLength = std::strlen(extension);
+    const std::size_t size = nameLength + extensionLength + 1;
+    auto* joined = static_cast<STRPTR>(AllocPooled(pool, static_cast<ULONG>(size)));
+    if (joined == nullptr) {
+        return nullptr;
+    }
+    // Only the name of the file counts: a drawer called "x.mp3" says nothing of it.
+    CONST_STRPTR file = FilePart(name);
+    const std::size_t fileLength = std::strlen(file);
+    const bool has =
+        fileLength > extensionLength && Strnicmp(file + fileLength - extensionLength, extension,
+                                                 static_cast<LONG>(extensionLength)) == 0;
+    std::memcpy(joined, name, nameLength);
+    if (!has) {
+        std::memcpy(joined + nameLength, extension, extensionLength);
+    }
+    return joined;
 }

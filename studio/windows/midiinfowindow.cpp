@@ -1,7 +1,8 @@
 // The USB MIDI devices found at start-up, one group per MIDI input.
-#include "gui.h"
-#include "studio.h"
-#include "taglist.h"
+#include "windowparts.h"
+
+#include <studio/studio.h>
+#include <studio/taglist.h>
 
 namespace {
 

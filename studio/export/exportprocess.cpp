@@ -1,12 +1,13 @@
 // The Exportprocess class: its record, its two methods and the dispatcher.
+#include "exportfile.h"
 #include "exportprocess_private.h"
-#include "privateclass.h"
 
 #include <common/replacefile.h>
 #include <common/sharedmethods.h>
 #include <common/skeleton.h>
 #include <cstring>
 #include <intuition/intuition.h>
+#include <studio/privateclass.h>
 #include <utility/utility.h>
 
 namespace {

@@ -1,5 +1,6 @@
 // The mix-down of the tracks that are on: every track's clips joined in one form,
 // mixed at their track volumes into one 16-bit buffer, and handed to a writer.
+#include "exportfile.h"
 #include "exportprocess_private.h"
 
 #include <algorithm>

@@ -1,8 +1,7 @@
 // The about window belongs to the outside class Aboutbox.mcc; the texts it shows are
 // the application's.
-#include "studio.h"
-
 #include <mcc/aboutbox.h>
+#include <studio/studio.h>
 
 Object* MakeAboutWindow()
 {

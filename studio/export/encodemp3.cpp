@@ -1,12 +1,9 @@
-// MP3 export with LAME, and the chunk reader and extension rule the Ogg Vorbis
-// export shares.
+// MP3 export with LAME.
 #include "exportfile.h"
 #include "exportprocess_private.h"
 
 #include <algorithm>
-#include <cstring>
 #include <lame/lame.h>
-#include <utility/utility.h>
 
 namespace {
 
@@ -137,44 +134,6 @@ void Finish(lame_global_flags* lame, UBYTE* output, ExportFile* out)
 }
 
 } // namespace
-
-LONG ReadChunk(const UBYTE* source, UQUAD sourceLength, UBYTE* destination, ULONG wanted,
-               UQUAD* position)
-{
-    const UQUAD remaining = *position < sourceLength ? sourceLength - *position : 0;
-    if (wanted < remaining) {
-        std::memcpy(destination, source + *position, wanted);
-        *position += wanted;
-        return static_cast<LONG>(wanted);
-    }
-    if (remaining > 0) {
-        std::memcpy(destination, source + *position, remaining);
-        *position = sourceLength;
-    }
-    return 0;
-}
-
-STRPTR AddExtension(APTR pool, CONST_STRPTR name, CONST_STRPTR extension)
-{
-    const std::size_t nameLength = std::strlen(name);
-    const std::size_t extensionLength = std::strlen(extension);
-    const std::size_t size = nameLength + extensionLength + 1;
-    auto* joined = static_cast<STRPTR>(AllocPooled(pool, static_cast<ULONG>(size)));
-    if (joined == nullptr) {
-        return nullptr;
-    }
-    // Only the name of the file counts: a drawer called "x.mp3" says nothing of it.
-    CONST_STRPTR file = FilePart(name);
-    const std::size_t fileLength = std::strlen(file);
-    const bool has =
-        fileLength > extensionLength && Strnicmp(file + fileLength - extensionLength, extension,
-                                                 static_cast<LONG>(extensionLength)) == 0;
-    std::memcpy(joined, name, nameLength);
-    if (!has) {
-        std::memcpy(joined + nameLength, extension, extensionLength);
-    }
-    return joined;
-}
 
 ExportOutcome EncodeMp3(CONST_STRPTR path, ExportprocessData* data)
 {

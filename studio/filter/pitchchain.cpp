@@ -1,13 +1,12 @@
 // The pitch filter's SoX chain over libsox, in process.
 #include "pitchchain.h"
 
-#include "mediapcm.h"
-
 #include <cstdlib>
 #include <cstring>
 #include <dos/dos.h>
 #include <exec/exec.h>
 #include <sox.h>
+#include <studio/export/mediapcm.h>
 
 namespace {
 

@@ -1,6 +1,7 @@
 // The window that asks the user to wait while the instruments load at start-up.
-#include "gui.h"
-#include "studio.h"
+#include "windowparts.h"
+
+#include <studio/studio.h>
 
 Object* MakeInfoWindow()
 {

@@ -1,13 +1,13 @@
 // The drum pad window: nine pads of different sizes in two rows. Each pad stands in a
 // column of its own, alone or with a spacer above or below it. On a screen smaller
 // than the window the pads ask for, every pad is drawn smaller by one factor.
-#include "gui.h"
-#include "studio.h"
-#include "taglist.h"
+#include "windowparts.h"
 
 #include <algorithm>
 #include <classes/drum/drum.h>
 #include <intuition/intuition.h>
+#include <studio/studio.h>
+#include <studio/taglist.h>
 
 namespace {
 

@@ -1,5 +1,6 @@
-#include "harmorel.h"
 #include "startup.h"
+
+#include <studio/harmorel.h>
 
 int main(int argc, char** argv)
 {

@@ -1,5 +1,5 @@
 // The main window's menu strip and what its items do.
-#include "studio.h"
+#include <studio/studio.h>
 
 namespace {
 

@@ -62,14 +62,6 @@ void MixTrack(LONG* sums, const UBYTE* track, ULONG samples, WORD volume);
 // once, after every track is in, so the order of the tracks does not matter.
 void StoreMix(UBYTE* mix, const LONG* sums, ULONG samples);
 
-// Copies the next `wanted` bytes from `position` on; the result is `wanted` while
-// more remains after them, else 0 with whatever remained copied (the last chunk).
-LONG ReadChunk(const UBYTE* source, UQUAD sourceLength, UBYTE* destination, ULONG wanted,
-               UQUAD* position);
-// `name` with `extension` unless its file part already ends in it (any case): a new
-// string from the pool, or NULL. It takes strlen(name) + strlen(extension) + 1 bytes
-// whether it adds the extension or not.
-STRPTR AddExtension(APTR pool, CONST_STRPTR name, CONST_STRPTR extension);
 // The extension of the format chosen for the encoders: ".mp3" or ".ogg".
 CONST_STRPTR ExportExtension(const ExportprocessData* data);
 

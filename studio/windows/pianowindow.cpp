@@ -1,10 +1,10 @@
 // The piano window: the sound and its rendering controls, the rendering gauge, and the
 // group the piano sampler makes its home: its voices and keyboard go there.
-#include "gui.h"
-#include "studio.h"
+#include "windowparts.h"
 
 #include <classes/fxforge/fxforge.h>
 #include <classes/pi/pi.h>
+#include <studio/studio.h>
 
 namespace {
 

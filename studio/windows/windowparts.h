@@ -1,4 +1,4 @@
-// Small makers the windows share.
+// The parts the windows are built of: spacers, labels, windows and sound path pop-ups.
 #pragma once
 
 #include <muimaster/mui.h>

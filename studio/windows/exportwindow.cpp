@@ -1,7 +1,8 @@
 // The export window: how the arrangement is exported, and the button that starts it.
-#include "exportprocess.h"
-#include "gui.h"
-#include "studio.h"
+#include "windowparts.h"
+
+#include <studio/export/exportprocess.h>
+#include <studio/studio.h>
 
 namespace {
 

@@ -6,9 +6,7 @@
 // chain runs for the same reason.
 #include "filterprocess.h"
 
-#include "mediapcm.h"
 #include "pitchchain.h"
-#include "privateclass.h"
 
 #include <common/sharedmethods.h>
 #include <common/skeleton.h>
@@ -16,6 +14,8 @@
 #include <cstring>
 #include <dos/dos.h>
 #include <exec/exec.h>
+#include <studio/export/mediapcm.h>
+#include <studio/privateclass.h>
 
 namespace {
 

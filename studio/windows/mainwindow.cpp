@@ -1,10 +1,10 @@
 // The main window: toolbar, the 20 track rows, the gauge and the transport.
-#include "gui.h"
-#include "studio.h"
-#include "taglist.h"
+#include "windowparts.h"
 
 #include <classes/fxforge/fxforge.h>
 #include <mcc/lamp.h>
+#include <studio/studio.h>
+#include <studio/taglist.h>
 
 namespace {
 

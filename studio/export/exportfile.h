@@ -33,3 +33,12 @@ void ExportFileRewriteStart(ExportFile* out, const void* bytes, ULONG length);
 // the result is TRUE; otherwise the temporary file is removed, the result is FALSE and
 // IoErr tells why the file could not be written (0 when it was left incomplete).
 BOOL ExportFileFinish(ExportFile* out, BOOL complete);
+
+// Copies the next `wanted` bytes from `position` on; the result is `wanted` while
+// more remains after them, else 0 with whatever remained copied (the last chunk).
+LONG ReadChunk(const UBYTE* source, UQUAD sourceLength, UBYTE* destination, ULONG wanted,
+               UQUAD* position);
+// `name` with `extension` unless its file part already ends in it (any case): a new
+// string from the pool, or NULL. It takes strlen(name) + strlen(extension) + 1 bytes
+// whether it adds the extension or not.
+STRPTR AddExtension(APTR pool, CONST_STRPTR name, CONST_STRPTR extension);
