@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <host/files.h>
 #include <map>
 #include <pwd.h>
 #include <set>
@@ -186,7 +187,7 @@ bool AssignFolderOf(Assign assign, std::string& folder)
             return false;
         }
         folder = config + "/harmorel";
-        return MakeFolderPath(folder);
+        return host::MakeFolderPath(folder);
     }
     case Assign::None:
         break;

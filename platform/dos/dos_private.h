@@ -15,6 +15,8 @@ namespace dos_internal {
 void SetError(LONG code);
 // Translates the host's errno into the IoErr code and sets it.
 void SetErrorFromErrno(int error);
+// The same, but 0 (no reason given) for an errno of 0.
+void SetErrorOrNone(int error);
 
 // The Linux path of an AmigaDOS path; false (IoErr set) when an assign's folder
 // cannot be made.

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <host/files.h>
 #include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -306,13 +307,8 @@ LONG Rename(CONST_STRPTR oldName, CONST_STRPTR newName)
         if (!ResolveToLinux(oldName, from) || !ResolveToLinux(newName, to)) {
             return DOSFALSE;
         }
-        struct stat st {};
-        if (lstat(to.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-            SetError(ERROR_OBJECT_EXISTS);
-            return DOSFALSE;
-        }
-        if (rename(from.c_str(), to.c_str()) != 0) {
-            SetErrorFromErrno(errno);
+        if (!host::RenameOverPlainFile(from, to)) {
+            SetErrorFromErrno(errno); // EEXIST, ERROR_OBJECT_EXISTS, where no plain file stands
             return DOSFALSE;
         }
         return DOSTRUE;

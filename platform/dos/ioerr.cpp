@@ -128,4 +128,9 @@ void SetErrorFromErrno(int error)
     lastError = ErrorOfErrno(error);
 }
 
+void SetErrorOrNone(int error)
+{
+    lastError = error != 0 ? ErrorOfErrno(error) : 0;
+}
+
 } // namespace dos_internal

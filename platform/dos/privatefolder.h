@@ -15,7 +15,5 @@ bool IsPrivateFolder(const std::string& folder);
 // (/dev/shm, a tmpfs) where it is writable, else in /tmp.
 bool MakeScratchFolder(const char* prefix, std::string& folder);
 void RemoveFolderTree(const std::string& folder);
-// mkdir -p; folders it makes get mode 0700.
-bool MakeFolderPath(const std::string& path);
 
 } // namespace dos_internal

@@ -9,10 +9,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <host/files.h>
 #include <mutex>
 #include <pwd.h>
 #include <string>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -52,20 +52,6 @@ std::string StateDirectory()
     return std::string(home) + "/.local/state/harmorel";
 }
 
-// Makes every missing folder of `path` (private to the user, as the state folder is).
-void MakeFolders(const std::string& path)
-{
-    for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
-        std::string folder = path.substr(0, slash);
-        if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-            return;
-        }
-        if (slash == std::string::npos) {
-            return;
-        }
-    }
-}
-
 // Where the output goes; stderr when the place cannot be opened.
 int OpenOutput()
 {
@@ -77,7 +63,7 @@ int OpenOutput()
         }
         fd = open(where, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
     } else if (std::string folder = StateDirectory(); !folder.empty()) {
-        MakeFolders(folder);
+        host::MakeFolderPath(folder); // private to the user, as the state folder is
         // A link planted in the user's own state folder is not followed.
         fd = open((folder + "/debug.log").c_str(),
                   O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);

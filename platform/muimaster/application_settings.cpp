@@ -13,6 +13,7 @@
 #include <dos/dos.h>
 #include <dos/dos_private.h>
 #include <fcntl.h>
+#include <host/files.h>
 #include <map>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -207,42 +208,23 @@ bool ReadValues(const std::string& path, Values* values, bool* valid)
 // A failure leaves the system's reason in IoErr.
 bool WriteValues(const std::string& path, const Values& values)
 {
-    const std::string temporary = path + ".new";
-    FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (file == nullptr) {
-        dos_internal::SetErrorFromErrno(errno);
-        return false;
-    }
-    int failure = 0;
-    const auto check = [&failure](bool written) {
-        if (!written && failure == 0) {
-            failure = errno;
+    const bool written = host::WriteWholeStream(path, [&values](FILE* file) {
+        bool ok = std::fprintf(file, "%s\n", kHeader) > 0;
+        for (const auto& [id, value] : values) {
+            if (value.kind == MUIV_ExportKind_Number) {
+                ok = ok && std::fprintf(file, "%lu N %lld\n", static_cast<unsigned long>(id),
+                                        static_cast<long long>(value.number)) > 0;
+            } else {
+                ok = ok && std::fprintf(file, "%lu T %s\n", static_cast<unsigned long>(id),
+                                        Escape(value.text).c_str()) > 0;
+            }
         }
-        return written;
-    };
-    bool ok = check(std::fprintf(file, "%s\n", kHeader) > 0);
-    for (const auto& [id, value] : values) {
-        if (value.kind == MUIV_ExportKind_Number) {
-            ok = ok && check(std::fprintf(file, "%lu N %lld\n", static_cast<unsigned long>(id),
-                                          static_cast<long long>(value.number)) > 0);
-        } else {
-            ok = ok && check(std::fprintf(file, "%lu T %s\n", static_cast<unsigned long>(id),
-                                          Escape(value.text).c_str()) > 0);
-        }
+        return ok;
+    });
+    if (!written) {
+        dos_internal::SetErrorOrNone(errno);
     }
-    ok = check(std::fflush(file) == 0) && ok;
-    ok = check(std::fclose(file) == 0) && ok;
-    ok = ok && check(std::rename(temporary.c_str(), path.c_str()) == 0);
-    if (!ok) {
-        std::remove(temporary.c_str());
-        if (failure != 0) {
-            dos_internal::SetErrorFromErrno(failure);
-        } else {
-            SetIoErr(0); // no reason given
-        }
-        return false;
-    }
-    return true;
+    return written;
 }
 
 // MUIV_Application_Save_ENV / _ENVARC, or a file name of the caller's.

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <dos/dos.h>
+#include <host/files.h>
 #include <map>
 
 namespace mui {
@@ -69,20 +70,14 @@ void Save(const std::string& base, const Places& places)
     if (!PlacesPath(base, &path)) {
         return;
     }
-    const std::string temporary = path + ".new";
-    FILE* file = std::fopen(temporary.c_str(), "w");
-    if (file == nullptr) {
-        return;
-    }
-    bool ok = true;
-    for (const auto& [id, rect] : places.byId) {
-        ok = ok && std::fprintf(file, "%08lx %d %d %d %d\n", static_cast<unsigned long>(id),
-                                rect.x(), rect.y(), rect.width(), rect.height()) > 0;
-    }
-    ok = (std::fclose(file) == 0) && ok;
-    if (!ok || std::rename(temporary.c_str(), path.c_str()) != 0) {
-        std::remove(temporary.c_str());
-    }
+    host::WriteWholeStream(path, [&places](FILE* file) {
+        bool ok = true;
+        for (const auto& [id, rect] : places.byId) {
+            ok = ok && std::fprintf(file, "%08lx %d %d %d %d\n", static_cast<unsigned long>(id),
+                                    rect.x(), rect.y(), rect.width(), rect.height()) > 0;
+        }
+        return ok;
+    });
 }
 
 // Read anew each time: the file is what is kept, and a place remembered in memory

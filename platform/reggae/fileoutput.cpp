@@ -1,11 +1,11 @@
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <dos/dos.h>
 #include <dos/dos_private.h>
 #include <fcntl.h>
+#include <host/files.h>
 #include <new>
 #include <reggae/fileoutput.h>
 #include <reggae/pcmsource.h>
@@ -31,21 +31,6 @@ int SndfileFormat(CONST_STRPTR container)
         return SF_FORMAT_WAV | SF_FORMAT_PCM_16;
     }
     return 0;
-}
-
-// A new file beside `path` that no one else uses: its descriptor, and its name in
-// `made`; -1 when none can be made.
-int CreateBeside(const std::string& path, std::string& made)
-{
-    static std::atomic<unsigned> counter{0};
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        made = path + ".part" + std::to_string(getpid()) + "-" + std::to_string(counter++);
-        const int fd = open(made.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST) {
-            return fd;
-        }
-    }
-    return -1;
 }
 
 // Something stands at `path` that is not a plain file (a drawer, a device, a pipe, a
@@ -236,45 +221,30 @@ bool FileOutput::Write()
     return inPlace_ ? WriteInPlace(info, source) : WriteBeside(info, source);
 }
 
-// A failure leaves the reason the system gave in IoErr (0 when it gave none).
+// A failure leaves the reason the system gave in IoErr (0 when it gave none). The new
+// file replaces only a plain file: a drawer or a device put at the place while the
+// sound was written stays as it is, also for a writer running as root.
 bool FileOutput::WriteBeside(SF_INFO& info, const Link& source)
 {
-    std::string temporary;
-    const int fd = CreateBeside(path_, temporary);
-    if (fd < 0) {
-        dos_internal::SetErrorFromErrno(errno);
-        return false;
-    }
-    // The library owns the descriptor from here on, and closes it also when it fails.
-    SNDFILE* file = sf_open_fd(fd, SFM_WRITE, &info, SF_TRUE);
-    if (!file) {
-        SetIoErr(0);
-        unlink(temporary.c_str());
-        return false;
-    }
-    errno = 0;
-    bool ok = EncodeAll(file, source.node, source.port, ULONG(info.channels), LittleEndian(info));
-    int failure = ok ? 0 : errno; // a full disk, a read-only one
-    if (sf_close(file) != 0 && ok) {
-        failure = errno;
-        ok = false;
-    }
-    if (!ok) {
-        unlink(temporary.c_str());
-        if (failure != 0) {
-            dos_internal::SetErrorFromErrno(failure);
-        } else {
-            SetIoErr(0);
+    const auto encode = [&info, &source](int fd) {
+        // The library owns the descriptor from here on, and closes it also when it fails.
+        SNDFILE* file = sf_open_fd(fd, SFM_WRITE, &info, SF_TRUE);
+        if (!file) {
+            errno = 0;
+            return false;
         }
-        return false;
-    }
-    // Rename replaces only a plain file: a drawer or a device put at the place while
-    // the sound was written stays as it is, also for a writer running as root. It
-    // leaves its reason in IoErr.
-    if (!Rename(temporary.c_str(), path_.c_str())) {
-        const LONG why = IoErr();
-        unlink(temporary.c_str());
-        SetIoErr(why);
+        errno = 0;
+        const bool ok =
+            EncodeAll(file, source.node, source.port, ULONG(info.channels), LittleEndian(info));
+        const int failure = ok ? 0 : errno; // a full disk, a read-only one
+        if (sf_close(file) != 0 && ok) {
+            return false;
+        }
+        errno = failure;
+        return ok;
+    };
+    if (!host::WriteWholeFile(path_, encode, host::Replacing::PlainFileOnly)) {
+        dos_internal::SetErrorOrNone(errno);
         return false;
     }
     return true;

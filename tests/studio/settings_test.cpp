@@ -159,41 +159,34 @@ TEST(StudioSettings, SaveUseAndChanelStoreForTheirTime)
     ForgetAllSettings();
 }
 
-// Makes a settings folder unwritable for as long as it lives: read-only, and with a
-// folder where the settings file's new copy would be written, which stops root too.
+// Makes a settings store unwritable for as long as it lives: a folder stands in the
+// place of the settings file, which the file's new copy cannot replace, also for root.
 class UnwritableFolder {
 public:
-    explicit UnwritableFolder(const char* assign) : m_folder(AssignFolder(assign))
+    explicit UnwritableFolder(const char* assign)
+        : m_file(std::filesystem::path(AssignFolder(assign)) / "Harmorel.settings")
     {
-        std::filesystem::create_directories(m_folder / "Harmorel.settings.new");
-        std::filesystem::permissions(m_folder, std::filesystem::perms::owner_write,
-                                     std::filesystem::perm_options::remove);
+        std::filesystem::remove(m_file);
+        std::filesystem::create_directories(m_file);
     }
-    ~UnwritableFolder()
-    {
-        std::filesystem::permissions(m_folder, std::filesystem::perms::owner_write,
-                                     std::filesystem::perm_options::add);
-        std::filesystem::remove(m_folder / "Harmorel.settings.new");
-    }
+    ~UnwritableFolder() { std::filesystem::remove(m_file); }
     UnwritableFolder(const UnwritableFolder&) = delete;
     UnwritableFolder& operator=(const UnwritableFolder&) = delete;
 
-    std::string Path() const { return m_folder.string(); }
-
 private:
-    std::filesystem::path m_folder;
+    std::filesystem::path m_file;
 };
 
 // A store that cannot be written is said, naming the file and the reason the system
 // gave, and the window stays open: the user must not leave it believing the values are
-// kept. A folder in the place of the new copy stops root too, as does a file size limit
-// in the place of a full disk.
+// kept. A folder in the place of the file stops root too, as does a file size limit in
+// the place of a full disk.
 TEST(StudioSettings, AStoreThatCannotBeWrittenIsSaidAndKeepsTheWindowOpen)
 {
     const struct {
         const char* button;
         const char* blocked;
-        bool full; // else a folder stands where the new copy would be written
+        bool full; // else a folder stands where the file would be
         const char* reason;
     } cases[] = {{"Save", "ENVARC", false, "it is not a plain file"},
                  {"Save", "ENV", false, "it is not a plain file"},
