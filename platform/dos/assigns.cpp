@@ -232,7 +232,7 @@ bool ResolveToLinux(CONST_STRPTR amigaPath, std::string& linuxPath)
 
 BOOL ResolvePath(CONST_STRPTR amigaPath, STRPTR linuxPath, ULONG size)
 {
-    try {
+    return OrNoFreeStore(FALSE, [&]() -> BOOL {
         std::string path;
         if (linuxPath == nullptr || !ResolveToLinux(amigaPath, path)) {
             return FALSE;
@@ -243,10 +243,7 @@ BOOL ResolvePath(CONST_STRPTR amigaPath, STRPTR linuxPath, ULONG size)
         }
         std::memcpy(linuxPath, path.c_str(), path.size() + 1);
         return TRUE;
-    } catch (...) {
-        SetError(ERROR_NO_FREE_STORE);
-        return FALSE;
-    }
+    });
 }
 
 BOOL InRunTemporaryFolder(CONST_STRPTR amigaPath)
@@ -260,18 +257,16 @@ BOOL InRunTemporaryFolder(CONST_STRPTR amigaPath)
 
 void SetProgramDrawer(CONST_STRPTR linuxDrawer)
 {
-    try {
+    OrNoFreeStore([&] {
         AssignState& state = State();
         std::lock_guard lock(state.mutex);
         state.programDrawer = linuxDrawer != nullptr ? linuxDrawer : "";
-    } catch (...) {
-        SetError(ERROR_NO_FREE_STORE);
-    }
+    });
 }
 
 const char* AssignFolder(CONST_STRPTR assignName)
 {
-    try {
+    return OrNoFreeStore("", [&]() -> const char* {
         if (assignName == nullptr) {
             return "";
         }
@@ -287,8 +282,5 @@ const char* AssignFolder(CONST_STRPTR assignName)
         AssignState& state = State();
         std::lock_guard lock(state.mutex);
         return state.handedOut.insert(folder).first->c_str();
-    } catch (...) {
-        SetError(ERROR_NO_FREE_STORE);
-        return "";
-    }
+    });
 }

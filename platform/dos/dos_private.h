@@ -5,7 +5,9 @@
 #include <dos/dos.h>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 
 struct stat;
@@ -17,6 +19,30 @@ void SetError(LONG code);
 void SetErrorFromErrno(int error);
 // The same, but 0 (no reason given) for an errno of 0.
 void SetErrorOrNone(int error);
+
+// Runs `body` and answers what it answers; when memory runs out on the way, IoErr
+// becomes ERROR_NO_FREE_STORE and the answer `failed`. Any other exception goes on to
+// the caller: it is a fault, which "no free store" would hide.
+template <typename Body>
+std::invoke_result_t<Body&> OrNoFreeStore(std::invoke_result_t<Body&> failed, Body&& body)
+{
+    try {
+        return body();
+    } catch (const std::bad_alloc&) {
+        SetError(ERROR_NO_FREE_STORE);
+        return failed;
+    }
+}
+
+// The same for a body that answers nothing.
+template <typename Body> void OrNoFreeStore(Body&& body)
+{
+    try {
+        body();
+    } catch (const std::bad_alloc&) {
+        SetError(ERROR_NO_FREE_STORE);
+    }
+}
 
 // The Linux path of an AmigaDOS path; false (IoErr set) when an assign's folder
 // cannot be made.

@@ -144,7 +144,7 @@ LONG Blocks(QUAD count)
 
 BPTR Open(CONST_STRPTR name, LONG accessMode)
 {
-    try {
+    return OrNoFreeStore(ZERO, [&]() -> BPTR {
         std::string path;
         if (!ResolveToLinux(name, path)) {
             return ZERO;
@@ -180,10 +180,7 @@ BPTR Open(CONST_STRPTR name, LONG accessMode)
             fclose(stream);
             throw;
         }
-    } catch (...) {
-        SetError(ERROR_NO_FREE_STORE);
-        return ZERO;
-    }
+    });
 }
 
 LONG Close(BPTR file)
@@ -283,7 +280,7 @@ LONG ExamineFH(BPTR file, FileInfoBlock* fib)
 
 LONG DeleteFile(CONST_STRPTR name)
 {
-    try {
+    return OrNoFreeStore(DOSFALSE, [&]() -> LONG {
         std::string path;
         if (!ResolveToLinux(name, path)) {
             return DOSFALSE;
@@ -293,15 +290,12 @@ LONG DeleteFile(CONST_STRPTR name)
             return DOSFALSE;
         }
         return DOSTRUE;
-    } catch (...) {
-        SetError(ERROR_NO_FREE_STORE);
-        return DOSFALSE;
-    }
+    });
 }
 
 LONG Rename(CONST_STRPTR oldName, CONST_STRPTR newName)
 {
-    try {
+    return OrNoFreeStore(DOSFALSE, [&]() -> LONG {
         std::string from;
         std::string to;
         if (!ResolveToLinux(oldName, from) || !ResolveToLinux(newName, to)) {
@@ -312,8 +306,5 @@ LONG Rename(CONST_STRPTR oldName, CONST_STRPTR newName)
             return DOSFALSE;
         }
         return DOSTRUE;
-    } catch (...) {
-        SetError(ERROR_NO_FREE_STORE);
-        return DOSFALSE;
-    }
+    });
 }

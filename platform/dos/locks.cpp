@@ -74,7 +74,7 @@ LONG AnswerExamine(bool statOk, const struct stat& st, const std::string& linuxP
 
 BPTR Lock(CONST_STRPTR name, LONG type)
 {
-    try {
+    return OrNoFreeStore(ZERO, [&]() -> BPTR {
         std::string path;
         if (!ResolveToLinux(name, path)) {
             return ZERO;
@@ -87,10 +87,7 @@ BPTR Lock(CONST_STRPTR name, LONG type)
         std::string fullPath = full;
         std::free(full);
         return AddLock(std::move(fullPath), type);
-    } catch (...) {
-        SetError(ERROR_NO_FREE_STORE);
-        return ZERO;
-    }
+    });
 }
 
 void UnLock(BPTR lock)
@@ -103,13 +100,10 @@ BPTR DupLock(BPTR lock)
     if (lock == ZERO) {
         return ZERO;
     }
-    try {
+    return OrNoFreeStore(ZERO, [&]() -> BPTR {
         const DosLock* found = Locks().Find(lock);
         return found != nullptr ? AddLock(found->path, found->type) : ZERO;
-    } catch (...) {
-        SetError(ERROR_NO_FREE_STORE);
-        return ZERO;
-    }
+    });
 }
 
 LONG NameFromLock(BPTR lock, STRPTR buffer, LONG length)
@@ -140,7 +134,7 @@ LONG Examine(BPTR lock, FileInfoBlock* fib)
 // lock that cannot be entered leaves everything as it was.
 BPTR CurrentDir(BPTR lock)
 {
-    try {
+    return OrNoFreeStore(ZERO, [&]() -> BPTR {
         CurrentFolder& current = Current();
         std::lock_guard guard(current.mutex);
         if (current.start.empty()) {
@@ -166,8 +160,5 @@ BPTR CurrentDir(BPTR lock)
         const BPTR old = current.lock;
         current.lock = lock;
         return old;
-    } catch (...) {
-        SetError(ERROR_NO_FREE_STORE);
-        return ZERO;
-    }
+    });
 }

@@ -51,7 +51,7 @@ bool Translate(const std::string& pattern, std::string& filters)
 
 BOOL PatternToNameFilters(CONST_STRPTR amigaPattern, STRPTR out, ULONG size)
 {
-    try {
+    return dos_internal::OrNoFreeStore(FALSE, [&]() -> BOOL {
         std::string filters;
         if (amigaPattern == nullptr || out == nullptr || !Translate(amigaPattern, filters) ||
             filters.size() >= size) {
@@ -59,8 +59,5 @@ BOOL PatternToNameFilters(CONST_STRPTR amigaPattern, STRPTR out, ULONG size)
         }
         std::memcpy(out, filters.c_str(), filters.size() + 1);
         return TRUE;
-    } catch (...) {
-        dos_internal::SetError(ERROR_NO_FREE_STORE);
-        return FALSE;
-    }
+    });
 }

@@ -398,7 +398,7 @@ private:
 
 LONG ParsePatternNoCase(CONST_STRPTR source, STRPTR dest, LONG destLength)
 {
-    try {
+    return dos_internal::OrNoFreeStore(-1, [&]() -> LONG {
         if (source == nullptr || dest == nullptr) {
             dos_internal::SetError(ERROR_BAD_TEMPLATE);
             return -1;
@@ -418,10 +418,7 @@ LONG ParsePatternNoCase(CONST_STRPTR source, STRPTR dest, LONG destLength)
             dest[i] = static_cast<char>(Fold(static_cast<unsigned char>(source[i])));
         }
         return parser.Wild() ? 1 : 0;
-    } catch (...) {
-        dos_internal::SetError(ERROR_NO_FREE_STORE);
-        return -1;
-    }
+    });
 }
 
 ULONG dos_internal::LastPatternMatchSteps()
@@ -432,7 +429,7 @@ ULONG dos_internal::LastPatternMatchSteps()
 BOOL MatchPatternNoCase(CONST_STRPTR pattern, CONST_STRPTR string)
 {
     lastMatchSteps = 0;
-    try {
+    return dos_internal::OrNoFreeStore(FALSE, [&]() -> BOOL {
         if (pattern == nullptr || string == nullptr) {
             return FALSE;
         }
@@ -446,8 +443,5 @@ BOOL MatchPatternNoCase(CONST_STRPTR pattern, CONST_STRPTR string)
         const bool matched = matcher.Matches(alternatives);
         lastMatchSteps = static_cast<ULONG>(std::min<std::size_t>(matcher.Steps(), ~ULONG{0}));
         return matched ? TRUE : FALSE;
-    } catch (...) {
-        dos_internal::SetError(ERROR_NO_FREE_STORE);
-        return FALSE;
-    }
+    });
 }

@@ -202,16 +202,12 @@ bool ParseInto(CONST_STRPTR argTemplate, IPTR* array, const RDArgs* args, RDArgs
 
 void SetProgramArguments(int argc, const char* const* argv)
 {
-    try {
-        SetArgWords(argc, argv);
-    } catch (...) {
-        SetError(ERROR_NO_FREE_STORE);
-    }
+    OrNoFreeStore([&] { SetArgWords(argc, argv); });
 }
 
 RDArgs* ReadArgs(CONST_STRPTR argTemplate, IPTR* array, RDArgs* args)
 {
-    try {
+    return OrNoFreeStore(nullptr, [&]() -> RDArgs* {
         auto store = std::make_unique<RDArgsPrivate>();
         LONG error = 0;
         if (!ParseInto(argTemplate, array, args, *store, error)) {
@@ -225,10 +221,7 @@ RDArgs* ReadArgs(CONST_STRPTR argTemplate, IPTR* array, RDArgs* args)
         delete args->RDA_Private;
         args->RDA_Private = store.release();
         return args;
-    } catch (...) {
-        SetError(ERROR_NO_FREE_STORE);
-        return nullptr;
-    }
+    });
 }
 
 void FreeArgs(RDArgs* args)
