@@ -9,11 +9,21 @@ function(harmorel_part_wanted name out)
   endif()
 endfunction()
 
-# harmorel_add_parts(): adds every sub-folder with a CMakeLists.txt that is wanted.
+# harmorel_add_parts(): adds every sub-folder with a CMakeLists.txt that is wanted, or
+# that holds a wanted folder further down (tests/platform/ for HARMOREL_ONLY=dos).
 macro(harmorel_add_parts)
   file(GLOB _parts LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
   foreach(_part ${_parts})
     harmorel_part_wanted(${_part} _wanted)
+    if(NOT _wanted AND HARMOREL_ONLY)
+      file(GLOB_RECURSE _below LIST_DIRECTORIES true ${CMAKE_CURRENT_SOURCE_DIR}/${_part}/*)
+      foreach(_folder ${_below})
+        get_filename_component(_name ${_folder} NAME)
+        if(IS_DIRECTORY ${_folder} AND _name IN_LIST HARMOREL_ONLY)
+          set(_wanted TRUE)
+        endif()
+      endforeach()
+    endif()
     if(_wanted AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${_part}/CMakeLists.txt)
       add_subdirectory(${_part})
     endif()

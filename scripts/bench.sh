@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds and runs every benchmark of the project (tests/*/bench_*.cpp, Google
+# Builds and runs every benchmark of the project (tests/**/bench_*.cpp, Google
 # Benchmark) and the whole-process rows below, each beside its anchor in the same run,
 # and prints one table: figure, anchor, ratio (figure / anchor).
 #
@@ -20,7 +20,7 @@
 # process would hide load costs, so such rows are never measured that way.
 #
 # Adding a row:
-#   - a Google Benchmark: write tests/<part>/bench_<name>.cpp with its executable target
+#   - a Google Benchmark: write tests/<folder>/bench_<name>.cpp with its executable target
 #     bench_<name>; it is found, built and run. To give one of its benchmarks an
 #     anchor, add a line to ANCHORS below: "binary figure-benchmark anchor-benchmark",
 #     with "fresh" after it for an anchor measured in a process of its own (one that
@@ -93,13 +93,16 @@ median() { # numbers...
 }
 
 # ---- building --------------------------------------------------------------------------
-mapfile -t bench_sources < <(ls tests/*/bench_*.cpp 2>/dev/null)
+mapfile -t bench_sources < <(find tests -name 'bench_*.cpp' -printf '%f\t%p\n' | sort | cut -f2)
 only=" ${BENCH_ONLY:-} "
 bench_targets=()
+# Each program is built in the build folder's mirror of its source's folder.
+declare -A bench_binary=()
 for source in "${bench_sources[@]}"; do
   target=$(basename "$source" .cpp)
   if [ -z "${BENCH_ONLY:-}" ] || [[ "$only" == *" $target "* ]]; then
     bench_targets+=("$target")
+    bench_binary[$target]="$build/${source%.cpp}"
   fi
 done
 if [ ! -f "$build/build.ninja" ] && [ ! -f "$build/Makefile" ]; then
@@ -197,8 +200,8 @@ read_figures() { # csv
 # anchor's figure beside them.
 fresh_anchors=()
 for target in "${bench_targets[@]}"; do
-  binary=$(find "$build/tests" -maxdepth 2 -type f -name "$target" -perm -u+x | head -n 1)
-  if [ -z "$binary" ]; then
+  binary=${bench_binary[$target]}
+  if [ ! -x "$binary" ]; then
     add_row "$target" "not built" "" "" ""
     continue
   fi
@@ -317,8 +320,8 @@ memory_row() { # name command idle-command size-name bytes
 }
 
 whole_process_rows() {
-  local loader="$build/tests/soundloader/load_sound"
-  local clips="$build/tests/fxforge/load_clips"
+  local loader="$build/tests/common/load_sound"
+  local clips="$build/tests/classes/fxforge/load_clips"
   if [ -z "$mp3" ]; then
     add_row "load 3-min MP3" "skipped (needs lame and sox)" "" "" ""
     return

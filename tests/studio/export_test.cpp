@@ -2,7 +2,7 @@
 // the export window in every bitrate mode of MP3 and Ogg Vorbis and through the Save
 // Music window as WAV and AIFF, each file read back by a decoder that did not write it;
 // then the mixes and places that go wrong.
-#include "../reggae/media_test.h"
+#include "../platform/reggae/media_test.h"
 #include "export_check.h"
 #include "fxforge_rig.h"
 #include "studio_env.h"

@@ -1,6 +1,6 @@
 // The settings window's Save, Use and "Chanel" against the stored settings: what
 // survives a restart of the program and what a restart of the computer.
-#include "../dos/file_size_limit.h"
+#include "../platform/dos/file_size_limit.h"
 #include "studio_env.h"
 #include "studio_objects.h"
 #include "studio_run.h"
