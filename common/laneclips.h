@@ -35,24 +35,10 @@ UQUAD LaneFrameBytes(const PcmForm& form);
 // after it by a channel.
 UQUAD LaneClipFrames(const LaneClip& clip);
 
-// Calls `each` with every member of a lane, in lane order.
-template <typename Each> void ForEachLaneMember(Object* lane, Each each)
-{
-    MinList* list = nullptr;
-    if (lane == nullptr || !GetAttr(MUIA_Group_ChildList, lane, reinterpret_cast<IPTR*>(&list)) ||
-        list == nullptr) {
-        return;
-    }
-    Object* cursor = reinterpret_cast<Object*>(list->mlh_Head);
-    while (Object* member = NextObject(&cursor)) {
-        each(member);
-    }
-}
-
 // Calls `each` with every usable clip of a lane, in lane order.
 template <typename Each> void ForEachLaneClip(Object* lane, const LaneClipTags& tags, Each each)
 {
-    ForEachLaneMember(lane, [&](Object* member) {
+    ForEachMember(lane, [&](Object* member) {
         const LaneClip clip = ReadLaneClip(member, tags);
         if (LaneClipUsable(clip)) {
             each(clip);

@@ -83,14 +83,11 @@ void Reason(CONST_STRPTR path, SoundLoadResult why, STRPTR reason, ULONG size)
 // The studio's main window is its application's first.
 bool MainWindowOpen(Object* app)
 {
-    MinList* windows = nullptr;
-    if (app == nullptr ||
-        !GetAttr(MUIA_Application_WindowList, app, reinterpret_cast<IPTR*>(&windows)) ||
-        windows == nullptr) {
+    IPTR windows = 0;
+    if (GetAttr(MUIA_Application_WindowList, app, &windows) == 0) {
         return false;
     }
-    Object* state = reinterpret_cast<Object*>(windows->mlh_Head);
-    Object* main = NextObject(&state);
+    Object* main = FindMember(reinterpret_cast<MinList*>(windows), [](Object*) { return true; });
     IPTR open = FALSE;
     return main != nullptr && GetAttr(MUIA_Window_Open, main, &open) && open != FALSE;
 }

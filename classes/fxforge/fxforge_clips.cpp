@@ -2,15 +2,12 @@
 #include "fxforge_private.h"
 
 #include <classes/sound/sound.h>
-#include <common/laneclips.h>
 
 namespace {
 
 bool InLane(Object* lane, Object* clip)
 {
-    bool found = false;
-    ForEachLaneMember(lane, [&](Object* member) { found = found || member == clip; });
-    return found;
+    return FindMember(lane, [&](Object* member) { return member == clip; }) != nullptr;
 }
 
 // Runs from the application's queue, after the clip's "Remove" notification has been
@@ -36,8 +33,7 @@ Hook removeHook = {{}, RemoveNow, nullptr, nullptr};
 
 void FxforgeSetLaneVolume(Object* lane, LONG volume)
 {
-    ForEachLaneMember(lane,
-                      [&](Object* clip) { SetAttrs(clip, MUIA_Sound_Volume, volume, TAG_DONE); });
+    ForEachMember(lane, [&](Object* clip) { SetAttrs(clip, MUIA_Sound_Volume, volume, TAG_DONE); });
 }
 
 IPTR FxforgeRemoveClip(Class* cl, Object* obj, Msg msg)

@@ -238,19 +238,14 @@ IPTR Cleanup(Class* cl, Object* obj, Msg msg)
 // The clip's place among the members of its lane.
 LONG IndexInLane(Object* obj, Object* lane)
 {
-    MinList* list = nullptr;
     LONG index = 0;
-    if (lane == nullptr || !GetAttr(MUIA_Group_ChildList, lane, reinterpret_cast<IPTR*>(&list)) ||
-        list == nullptr) {
-        return index;
-    }
-    Object* cursor = reinterpret_cast<Object*>(list->mlh_Head);
-    while (Object* member = NextObject(&cursor)) {
+    FindMember(lane, [&](Object* member) {
         if (member == obj) {
-            break;
+            return true;
         }
         ++index;
-    }
+        return false;
+    });
     return index;
 }
 

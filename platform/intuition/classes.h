@@ -99,18 +99,48 @@ ULONG GetAttr(IPTR attrID, Object* obj, IPTR* storage);
 // Member lists. Every object can stand in one list at a time: OM_ADDTAIL links it at
 // the end of a list (out of any list it was in), OM_REMOVE takes it out, and disposal
 // takes it out too. A class that keeps members (a group) makes the list with
-// InitObjectList and gives it out as a MinList*; a walk reads it with NextObject:
+// InitObjectList and gives it out as a MinList*; NextObject steps through it:
 //
 //     MinList* list = ...;  // from the owning class, such as MUIA_Group_ChildList
 //     Object* cursor = reinterpret_cast<Object*>(list->mlh_Head);
 //     while (Object* member = NextObject(&cursor)) { ... }
 //
 // The cursor is opaque; it already points past the member NextObject answered, so
-// that member may be removed during the walk.
+// that member may be removed during the walk. ForEachMember and FindMember below are
+// that walk.
 void InitObjectList(MinList* list);
 Object* NextObject(Object** objectPtrPtr); // the next member, or NULL at the end
-Class* OCLASS(Object* obj);                // the true class of an object
-APTR INST_DATA(Class* cl, Object* obj);    // the record of class `cl` in `obj`
+
+// Walks over a member list, in list order; a NULL list has no members. As with
+// NextObject, the callback may remove or dispose the member it is given (not another
+// one): the walk has read that member's successor before.
+//
+// FindMember answers the first member that `found` answers true for, where the walk
+// stops, or NULL when none does.
+template <typename Found> Object* FindMember(MinList* list, Found found)
+{
+    if (list == nullptr) {
+        return nullptr;
+    }
+    Object* cursor = reinterpret_cast<Object*>(list->mlh_Head);
+    while (Object* member = NextObject(&cursor)) {
+        if (found(member)) {
+            return member;
+        }
+    }
+    return nullptr;
+}
+
+// ForEachMember calls `each` with every member.
+template <typename Each> void ForEachMember(MinList* list, Each each)
+{
+    FindMember(list, [&](Object* member) {
+        each(member);
+        return false;
+    });
+}
+Class* OCLASS(Object* obj);             // the true class of an object
+APTR INST_DATA(Class* cl, Object* obj); // the record of class `cl` in `obj`
 // A number that names `obj` while it lives and no object ever after, or 0 when `obj`
 // is no live object; any task may ask. Queues that hold an object's address for later
 // keep this beside it, so they neither call a disposed object nor take a new object

@@ -14,10 +14,7 @@ namespace {
 void SetSleep(Object* app, ApplicationData* data, bool sleep)
 {
     data->sleepCount += sleep ? 1 : (data->sleepCount > 0 ? -1 : 0);
-    Object* cursor = reinterpret_cast<Object*>(data->windows.mlh_Head);
-    while (Object* window = NextObject(&cursor)) {
-        UpdateWindowCursor(window);
-    }
+    ForEachMember(&data->windows, UpdateWindowCursor);
     (void)app;
 }
 
@@ -103,10 +100,8 @@ IPTR ApplicationNew(Class* cl, Object* trueClass, Msg msg)
 IPTR ApplicationDispose(Class* cl, Object* obj, Msg msg)
 {
     auto* data = InstData<ApplicationData>(cl, obj);
-    Object* cursor = reinterpret_cast<Object*>(data->windows.mlh_Head);
-    while (Object* window = NextObject(&cursor)) {
-        SetAttrs(window, MUIA_Window_Open, FALSE, TAG_DONE);
-    }
+    ForEachMember(&data->windows,
+                  [](Object* window) { SetAttrs(window, MUIA_Window_Open, FALSE, TAG_DONE); });
     DisposeMembers(&data->windows);
     ApplicationPurgeInput(data);
     UnregisterApplication(data);

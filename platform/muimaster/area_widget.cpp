@@ -220,12 +220,7 @@ void UpdateMinMaxTree(Object* obj)
     if (data == nullptr) {
         return;
     }
-    if (MinList* list = MemberList(obj)) {
-        Object* cursor = reinterpret_cast<Object*>(list->mlh_Head);
-        while (Object* member = NextObject(&cursor)) {
-            UpdateMinMaxTree(member);
-        }
-    }
+    ForEachMember(MemberList(obj), UpdateMinMaxTree);
     // Groups are sized by their layouts and gadgets by their Qt widgets.
     if (GroupOf(obj) != nullptr) {
         LimitGroupToLayout(obj);

@@ -71,17 +71,16 @@ void BalanceGrab(Object* balance)
     *data = BalanceData{};
     Object* before = nullptr;
     bool passed = false;
-    Object* cursor = reinterpret_cast<Object*>(group->children.mlh_Head);
-    while (Object* member = NextObject(&cursor)) {
+    data->next = FindMember(&group->children, [&](Object* member) {
         if (member == balance) {
             passed = true;
         } else if (Shown(member) && !passed) {
             before = member;
         } else if (Shown(member) && passed) {
-            data->next = member;
-            break;
+            return true;
         }
-    }
+        return false;
+    });
     data->previous = before;
     if (data->previous == nullptr || data->next == nullptr) {
         return;

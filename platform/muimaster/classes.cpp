@@ -125,12 +125,7 @@ void WalkTree(Object* obj, void (*visit)(Object* obj, void* ctx), void* ctx)
         WalkTree(window->root, visit, ctx);
         return;
     }
-    if (MinList* list = MemberList(obj)) {
-        Object* cursor = reinterpret_cast<Object*>(list->mlh_Head);
-        while (Object* member = NextObject(&cursor)) {
-            WalkTree(member, visit, ctx);
-        }
-    }
+    ForEachMember(MemberList(obj), [&](Object* member) { WalkTree(member, visit, ctx); });
 }
 
 } // namespace mui
@@ -202,22 +197,20 @@ void ReleaseMember(Object* member)
 
 void DisposeMembers(MinList* list)
 {
-    Object* cursor = reinterpret_cast<Object*>(list->mlh_Head);
-    while (Object* member = NextObject(&cursor)) {
+    ForEachMember(list, [](Object* member) {
         ReleaseMember(member);
         MUI_DisposeObject(member);
-    }
+    });
 }
 
 Object* FindUDataIn(MinList* list, IPTR udata)
 {
-    Object* cursor = reinterpret_cast<Object*>(list->mlh_Head);
-    while (Object* member = NextObject(&cursor)) {
-        if (IPTR found = DoMethod(member, MUIM_FindUData, udata)) {
-            return reinterpret_cast<Object*>(found);
-        }
-    }
-    return nullptr;
+    IPTR found = 0;
+    FindMember(list, [&](Object* member) {
+        found = DoMethod(member, MUIM_FindUData, udata);
+        return found != 0;
+    });
+    return reinterpret_cast<Object*>(found);
 }
 
 } // namespace mui

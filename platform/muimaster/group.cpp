@@ -92,18 +92,15 @@ LONG WeightOf(Object* member, bool horiz)
         return weight;
     }
     bool any = false;
-    Object* cursor = reinterpret_cast<Object*>(group->children.mlh_Head);
-    while (Object* child = NextObject(&cursor)) {
+    const Object* weighted = FindMember(&group->children, [&](Object* child) {
         AreaData* childArea = AreaOf(child);
         if (childArea == nullptr || !childArea->showMe) {
-            continue;
-        }
-        if (WeightOf(child, horiz) > 0) {
-            return weight;
+            return false;
         }
         any = true;
-    }
-    return any ? 0 : weight;
+        return WeightOf(child, horiz) > 0;
+    });
+    return any && weighted == nullptr ? 0 : weight;
 }
 
 // The largest size a member's widget takes: its own limit, and for a group or a
@@ -189,10 +186,8 @@ void FinishChange(Object* group, GroupData* data)
 {
     AreaData* area = AreaOf(group);
     if (area->setup) {
-        Object* cursor = reinterpret_cast<Object*>(data->children.mlh_Head);
-        while (Object* member = NextObject(&cursor)) {
-            SetupTree(member, &area->renderInfo);
-        }
+        ForEachMember(&data->children,
+                      [&](Object* member) { SetupTree(member, &area->renderInfo); });
         UpdateMinMaxTree(group);
     }
     RelayoutGroup(group);
@@ -350,17 +345,12 @@ IPTR GroupDispatcher(Class* cl, Object* obj, Msg msg)
             return FALSE;
         }
         auto* info = reinterpret_cast<MUIP_Setup*>(msg)->RenderInfo;
-        Object* cursor = reinterpret_cast<Object*>(InstData<GroupData>(cl, obj)->children.mlh_Head);
-        while (Object* member = NextObject(&cursor)) {
-            SetupTree(member, info);
-        }
+        ForEachMember(&InstData<GroupData>(cl, obj)->children,
+                      [&](Object* member) { SetupTree(member, info); });
         return TRUE;
     }
     case MUIM_Cleanup: {
-        Object* cursor = reinterpret_cast<Object*>(InstData<GroupData>(cl, obj)->children.mlh_Head);
-        while (Object* member = NextObject(&cursor)) {
-            CleanupTree(member);
-        }
+        ForEachMember(&InstData<GroupData>(cl, obj)->children, CleanupTree);
         return DoSuperMethodA(cl, obj, msg);
     }
     case MUIM_AskMinMax:
@@ -494,11 +484,10 @@ void RelayoutGroup(Object* group)
     auto* grid = dynamic_cast<QGridLayout*>(data->layout);
     auto* box = dynamic_cast<QBoxLayout*>(data->layout);
     int index = 0;
-    Object* cursor = reinterpret_cast<Object*>(data->children.mlh_Head);
-    while (Object* member = NextObject(&cursor)) {
+    ForEachMember(&data->children, [&](Object* member) {
         QWidget* widget = AreaWidgetOf(member);
         if (widget == nullptr) {
-            continue;
+            return;
         }
         if (grid != nullptr) {
             const int columns = data->columns > 0 ? data->columns : 0;
@@ -510,7 +499,7 @@ void RelayoutGroup(Object* group)
             box->addWidget(widget, WeightOf(member, data->horiz));
         }
         ++index;
-    }
+    });
 }
 
 } // namespace mui

@@ -20,10 +20,29 @@ constexpr Tag MUIA_Group_SameSize = 0x80420207;     // I.. BOOL
 constexpr Tag MUIA_Group_HorizSpacing = 0x80420208; // I.. LONG: pixels between members
 constexpr Tag MUIA_Group_VertSpacing = 0x80420209;  // I.. LONG
 constexpr Tag MUIA_Group_Spacing = 0x8042020A;      // I.. LONG: both
-constexpr Tag MUIA_Group_ChildList = 0x8042020B;    // ..G MinList*: walk with NextObject
+constexpr Tag MUIA_Group_ChildList = 0x8042020B;    // ..G MinList*: see ForEachMember
 
 constexpr IPTR MUIM_Group_InitChange = 0x80420240; // answers TRUE; then OM_ADDMEMBER/_REMMEMBER
 constexpr IPTR MUIM_Group_ExitChange = 0x80420241; // lays out and draws the new members
+
+// The walks of intuition/classes.h over the members of a group (its
+// MUIA_Group_ChildList), in order; a NULL group or an object that is no group has none.
+template <typename Found> Object* FindMember(Object* group, Found found)
+{
+    IPTR list = 0;
+    if (GetAttr(MUIA_Group_ChildList, group, &list) == 0) {
+        return nullptr;
+    }
+    return FindMember(reinterpret_cast<MinList*>(list), found);
+}
+
+template <typename Each> void ForEachMember(Object* group, Each each)
+{
+    FindMember(group, [&](Object* member) {
+        each(member);
+        return false;
+    });
+}
 
 // What shows of a Virtgroup inside a Scrollgroup: its place in the group (set it to
 // scroll; kept inside the group), and the group's whole size.

@@ -95,17 +95,16 @@ void GroupMinMax(Object* group, MUI_MinMax* mm)
     }
     std::vector<Extent> widths;
     std::vector<Extent> heights;
-    Object* cursor = reinterpret_cast<Object*>(data->children.mlh_Head);
-    while (Object* member = NextObject(&cursor)) {
+    ForEachMember(&data->children, [&](Object* member) {
         AreaData* area = AreaOf(member);
         if (area == nullptr || !area->showMe) {
-            continue;
+            return;
         }
         MUI_MinMax sizes;
         DoMethod(member, MUIM_AskMinMax, &sizes);
         widths.push_back(WidthOf(sizes));
         heights.push_back(HeightOf(sizes));
-    }
+    });
     if (widths.empty()) {
         // An empty group is a spacer: it takes whatever room is left.
         Add(mm->MaxWidth, MUI_MAXMAX);

@@ -16,21 +16,20 @@ void FillMenu(QMenu* menu, Object* family, Chosen chosen, void* ctx)
     if (data == nullptr) {
         return;
     }
-    Object* cursor = reinterpret_cast<Object*>(data->children.mlh_Head);
-    while (Object* item = NextObject(&cursor)) {
+    ForEachMember(&data->children, [&](Object* item) {
         MenuitemData* itemData = MenuitemOf(item);
         if (itemData == nullptr) {
-            continue;
+            return;
         }
         if (itemData->bar) {
             menu->addSeparator();
-            continue;
+            return;
         }
         const QString title = QString::fromUtf8(itemData->title.c_str());
         FamilyData* sub = FamilyOf(item);
         if (sub != nullptr && sub->children.mlh_Head->mln_Succ != nullptr) {
             FillMenu(menu->addMenu(title), item, chosen, ctx);
-            continue;
+            return;
         }
         QAction* action = menu->addAction(title);
         action->setData(QVariant::fromValue(static_cast<qulonglong>(reinterpret_cast<IPTR>(item))));
@@ -50,7 +49,7 @@ void FillMenu(QMenu* menu, Object* family, Chosen chosen, void* ctx)
                                  chosen(item, ctx);
                              }
                          });
-    }
+    });
 }
 
 } // namespace
@@ -61,17 +60,16 @@ void FillMenuBar(Object* strip, QMenuBar* bar, Chosen chosen, void* ctx)
     if (data == nullptr) {
         return;
     }
-    Object* cursor = reinterpret_cast<Object*>(data->children.mlh_Head);
-    while (Object* menuObject = NextObject(&cursor)) {
+    ForEachMember(&data->children, [&](Object* menuObject) {
         MenuData* menuData = MenuOf(menuObject);
         if (menuData == nullptr) {
-            continue;
+            return;
         }
         auto* menu = new QMenu(QString::fromUtf8(menuData->title.c_str()), bar);
         menu->setEnabled(menuData->enabled);
         FillMenu(menu, menuObject, chosen, ctx);
         bar->addMenu(menu);
-    }
+    });
 }
 
 QMenu* BuildPopupMenu(Object* strip, Chosen chosen, void* ctx)
@@ -81,11 +79,10 @@ QMenu* BuildPopupMenu(Object* strip, Chosen chosen, void* ctx)
         return nullptr;
     }
     auto* popup = new QMenu;
-    Object* cursor = reinterpret_cast<Object*>(data->children.mlh_Head);
-    while (Object* menuObject = NextObject(&cursor)) {
+    ForEachMember(&data->children, [&](Object* menuObject) {
         MenuData* menuData = MenuOf(menuObject);
         if (menuData == nullptr) {
-            continue;
+            return;
         }
         // A strip of one menu pops up its items; more menus become sub-menus.
         QMenu* target = popup;
@@ -95,7 +92,7 @@ QMenu* BuildPopupMenu(Object* strip, Chosen chosen, void* ctx)
             popup->setTitle(QString::fromUtf8(menuData->title.c_str()));
         }
         FillMenu(target, menuObject, chosen, ctx);
-    }
+    });
     return popup;
 }
 

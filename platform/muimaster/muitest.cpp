@@ -325,14 +325,13 @@ BOOL MuiTestSaveScreenPng(Object* app, CONST_STRPTR path)
     screen.fill(QColor(60, 60, 60));
     QPainter painter(&screen);
     painter.setPen(QColor(0, 0, 0));
-    Object* state = reinterpret_cast<Object*>(data->windows.mlh_Head);
-    while (Object* window = NextObject(&state)) {
+    ForEachMember(&data->windows, [&](Object* window) {
         if (QWidget* top = OpenWindowWidget(window)) {
             const QRect place = top->geometry().translated(-area.topLeft());
             painter.drawPixmap(place.topLeft(), top->grab());
             painter.drawRect(place.adjusted(0, 0, -1, -1));
         }
-    }
+    });
     painter.end();
     return screen.save(QString::fromUtf8(path), "PNG") ? TRUE : FALSE;
 }

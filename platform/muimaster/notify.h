@@ -139,7 +139,7 @@ struct MUIP_GetText {
 
 // ---- Family ------------------------------------------------------------------
 constexpr Tag MUIA_Family_Child = 0x80420040; // I.. Object*: a member (repeatable)
-constexpr Tag MUIA_Family_List = 0x80420041;  // ..G MinList*: walk with NextObject
+constexpr Tag MUIA_Family_List = 0x80420041;  // ..G MinList*: see ForEachMember
 
 constexpr IPTR MUIM_Family_AddHead = 0x80420050;
 constexpr IPTR MUIM_Family_AddTail = 0x80420051;

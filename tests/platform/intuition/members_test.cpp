@@ -1,5 +1,5 @@
 // Member lists: a group-like class keeps its members in a MinList that it gives out,
-// and NextObject walks it.
+// and NextObject, ForEachMember and FindMember walk it.
 #include <gtest/gtest.h>
 #include <intuition/classes.h>
 #include <vector>
@@ -68,11 +68,16 @@ protected:
         EXPECT_TRUE(FreeClass(memberClass));
     }
 
-    static std::vector<Object*> Walk(Object* group)
+    static MinList* List(Object* group)
     {
         IPTR list = 0;
         GetAttr(kChildList, group, &list);
-        Object* cursor = reinterpret_cast<Object*>(reinterpret_cast<MinList*>(list)->mlh_Head);
+        return reinterpret_cast<MinList*>(list);
+    }
+
+    static std::vector<Object*> Walk(Object* group)
+    {
+        Object* cursor = reinterpret_cast<Object*>(List(group)->mlh_Head);
         std::vector<Object*> seen;
         while (Object* member = NextObject(&cursor)) {
             seen.push_back(member);
@@ -82,6 +87,17 @@ protected:
     }
 
     Object* NewMember() { return NewObject(memberClass, nullptr, TAG_DONE); }
+
+    // A group of three new members.
+    Object* NewGroup(std::vector<Object*>& members)
+    {
+        Object* group = NewObject(groupClass, nullptr, TAG_DONE);
+        members = {NewMember(), NewMember(), NewMember()};
+        for (Object* member : members) {
+            DoMethod(group, OM_ADDMEMBER, member);
+        }
+        return group;
+    }
 
     Class* groupClass = nullptr;
     Class* memberClass = nullptr;
@@ -130,6 +146,65 @@ TEST_F(MemberLists, MoveBetweenGroups)
     EXPECT_EQ(Walk(second), std::vector<Object*>{member});
     DisposeObject(first);
     DisposeObject(second);
+}
+
+TEST_F(MemberLists, ForEachMemberVisitsInOrderAndFindMemberStopsAtWhatItFinds)
+{
+    std::vector<Object*> members;
+    Object* group = NewGroup(members);
+    ASSERT_NE(group, nullptr);
+    std::vector<Object*> seen;
+    ForEachMember(List(group), [&](Object* member) { seen.push_back(member); });
+    EXPECT_EQ(seen, members);
+
+    seen.clear();
+    auto isSecond = [&](Object* member) {
+        seen.push_back(member);
+        return member == members[1];
+    };
+    EXPECT_EQ(FindMember(List(group), isSecond), members[1]);
+    EXPECT_EQ(seen, (std::vector<Object*>{members[0], members[1]})) << "no member after it";
+    EXPECT_EQ(FindMember(List(group), [](Object*) { return false; }), nullptr);
+
+    MinList* none = nullptr;
+    ForEachMember(none, [](Object*) { ADD_FAILURE() << "a NULL list has no members"; });
+    EXPECT_EQ(FindMember(none, [](Object*) { return true; }), nullptr);
+    DisposeObject(group);
+}
+
+// A walk that takes out the member it is given goes on with the next one: each member
+// is visited once and the list is empty after it.
+TEST_F(MemberLists, AWalkMayTakeOutTheMemberItIsGiven)
+{
+    struct TakeOut {
+        const char* how;
+        void (*takeOut)(Object* group, Object* member);
+        bool disposes;
+    };
+    const TakeOut takeOuts[] = {
+        {"OM_REMMEMBER",
+         [](Object* group, Object* member) { DoMethod(group, OM_REMMEMBER, member); }, false},
+        {"OM_REMOVE", [](Object*, Object* member) { DoMethod(member, OM_REMOVE); }, false},
+        {"DisposeObject", [](Object*, Object* member) { DisposeObject(member); }, true},
+    };
+    for (const auto& [how, takeOut, disposes] : takeOuts) {
+        std::vector<Object*> members;
+        Object* group = NewGroup(members);
+        ASSERT_NE(group, nullptr) << how;
+        std::vector<Object*> seen;
+        ForEachMember(List(group), [&](Object* member) {
+            seen.push_back(member);
+            takeOut(group, member);
+        });
+        EXPECT_EQ(seen, members) << how;
+        EXPECT_TRUE(Walk(group).empty()) << how;
+        for (Object* member : members) {
+            if (!disposes) {
+                DisposeObject(member);
+            }
+        }
+        DisposeObject(group);
+    }
 }
 
 TEST_F(MemberLists, AddToAListNeverMadeIsRefused)

@@ -113,6 +113,39 @@ TEST_F(Runtime, MembersAddedToAShownGroupAreSetUpAndLaidOut)
     EXPECT_EQ(Counts(clips[0])->cleanups, 1) << "closing the window cleans up";
 }
 
+// The walks over a group's members, as the studio's lanes use them: in order, none for
+// what is no group, and a walk that removes and disposes each clip it is given (a lane
+// emptied) visits every clip once.
+TEST_F(Runtime, WalksOverAGroupsMembers)
+{
+    std::vector<Object*> clips;
+    ASSERT_TRUE(DoMethod(lane, MUIM_Group_InitChange));
+    for (int i = 0; i < 3; ++i) {
+        clips.push_back(NewObject(counting->mcc_Class, nullptr, TAG_DONE));
+        DoMethod(lane, OM_ADDMEMBER, clips.back());
+    }
+    DoMethod(lane, MUIM_Group_ExitChange);
+    std::vector<Object*> seen;
+    ForEachMember(lane, [&](Object* clip) { seen.push_back(clip); });
+    EXPECT_EQ(seen, clips);
+    EXPECT_EQ(FindMember(lane, [&](Object* clip) { return clip == clips[1]; }), clips[1]);
+    for (Object* noGroup : {static_cast<Object*>(nullptr), button, test.window}) {
+        ForEachMember(noGroup, [](Object*) { ADD_FAILURE() << "no group has no members"; });
+        EXPECT_EQ(FindMember(noGroup, [](Object*) { return true; }), nullptr);
+    }
+
+    seen.clear();
+    ASSERT_TRUE(DoMethod(lane, MUIM_Group_InitChange));
+    ForEachMember(lane, [&](Object* clip) {
+        seen.push_back(clip);
+        DoMethod(lane, OM_REMMEMBER, clip);
+        MUI_DisposeObject(clip);
+    });
+    DoMethod(lane, MUIM_Group_ExitChange);
+    EXPECT_EQ(seen, clips);
+    EXPECT_EQ(FindMember(lane, [](Object*) { return true; }), nullptr) << "the lane is empty";
+}
+
 TEST_F(Runtime, TheLayersOwnWindowsOpenAndCloseThemselves)
 {
     const IPTR methods[] = {MUIM_Application_AboutMUI, MUIM_Application_OpenConfigWindow};
