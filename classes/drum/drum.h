@@ -57,7 +57,7 @@ struct DrumRawKeyMsg {
 
 struct DrumTriggerMsg {
     IPTR MethodID;
-    LONG Value; // 127 hits, anything else releases
+    SIPTR Value; // 127 hits, anything else releases
 };
 
 struct DrumLoadMsg {
