@@ -2,6 +2,7 @@
 // whose result is read back through two attributes at once.
 #pragma once
 
+#include <intuition/classes.h>
 #include <utility/tagitem.h>
 
 // Attributes, get only (..G).
@@ -21,3 +22,4 @@ struct FilterprocessPitchShiftMsg {
     IPTR Segment; // ms
     IPTR Search;  // ms
 };
+static_assert(IsMessageLayout<FilterprocessPitchShiftMsg>());

@@ -54,19 +54,23 @@ struct DrumRawKeyMsg {
     IPTR MethodID;
     DrumKeyEvent* Event;
 };
+static_assert(IsMessageLayout<DrumRawKeyMsg>());
 
 struct DrumTriggerMsg {
     IPTR MethodID;
     SIPTR Value; // 127 hits, anything else releases
 };
+static_assert(IsMessageLayout<DrumTriggerMsg>());
 
 struct DrumLoadMsg {
     IPTR MethodID;
     STRPTR Path;
 };
+static_assert(IsMessageLayout<DrumLoadMsg>());
 
 struct DrumDroppedMsg {
     IPTR MethodID;
     BPTR Lock;
     STRPTR Name;
 };
+static_assert(IsMessageLayout<DrumDroppedMsg>());

@@ -57,11 +57,13 @@ struct FxforgeDropFileMsg {
     BPTR Lock;
     STRPTR Name;
 };
+static_assert(IsMessageLayout<FxforgeDropFileMsg>());
 
 struct FxforgeLoadMsg {
     IPTR MethodID;
     STRPTR Path; // the whole path of the file
 };
+static_assert(IsMessageLayout<FxforgeLoadMsg>());
 
 // A clip to take out of its lane and dispose.
 struct FxforgeRemoveClipMsg {
@@ -69,6 +71,7 @@ struct FxforgeRemoveClipMsg {
     Object* Clip;
     Object* Lane; // the group that holds it
 };
+static_assert(IsMessageLayout<FxforgeRemoveClipMsg>());
 
 // A sample an instrument has just played, mixed into the take while one runs. The
 // sender keeps the data; it is read only during the call. The take is 44100 Hz
@@ -81,3 +84,4 @@ struct FxforgeRecordFeedMsg {
     IPTR Rate;     // Hz; 0 counts as 44100
     IPTR Channels; // 0 counts as 2
 };
+static_assert(IsMessageLayout<FxforgeRecordFeedMsg>());

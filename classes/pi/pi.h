@@ -37,17 +37,20 @@ struct PiLoadMsg {
     IPTR MethodID;
     STRPTR Path;
 };
+static_assert(IsMessageLayout<PiLoadMsg>());
 
 struct PiKeyMsg {
     IPTR MethodID;
     SIPTR Note;  // the keyboard's note number
     SIPTR State; // 1: pressed
 };
+static_assert(IsMessageLayout<PiKeyMsg>());
 
 struct PiMidiKeyMsg {
     IPTR MethodID;
     SIPTR Key; // the key index itself
 };
+static_assert(IsMessageLayout<PiMidiKeyMsg>());
 
 // Keys 0..71 have samples; the voice array has PI_VOICES entries.
 constexpr LONG PI_VOICES = 100;

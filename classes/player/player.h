@@ -36,3 +36,4 @@ struct PlayerLoadMsg {
     IPTR Bits;    // bits per sample
     Object* Lamp; // a lamp switched off at the end of every playback, or NULL
 };
+static_assert(IsMessageLayout<PlayerLoadMsg>());

@@ -16,6 +16,37 @@ struct _Msg {
 };
 using Msg = _Msg*;
 
+// A method's message is read in the words DoMethod lays out, one pointer-sized word per
+// argument: every field of a message type is pointer-sized, with no gap between them.
+// `static_assert(IsMessageLayout<SomeMsg>())` beside each message type holds it so.
+namespace message_layout {
+struct AnyWord {
+    template <typename T> operator T() const; // only asked of, never called
+};
+struct PointerSizedWord {
+    template <typename T>
+    requires(sizeof(T) == sizeof(IPTR)) operator T() const;
+};
+// How many fields of `M` can be given a `Word` each, from the first on.
+template <typename M, typename Word, typename... Words> constexpr std::size_t Fields()
+{
+    if constexpr (requires { M{Words{}..., Word{}}; }) {
+        return Fields<M, Word, Words..., Word>();
+    } else {
+        return sizeof...(Words);
+    }
+}
+} // namespace message_layout
+
+template <typename M> constexpr bool IsMessageLayout()
+{
+    using namespace message_layout;
+    constexpr std::size_t fields = Fields<M, AnyWord>();
+    return fields > 0 && Fields<M, PointerSizedWord>() == fields &&
+           sizeof(M) == fields * sizeof(IPTR);
+}
+static_assert(IsMessageLayout<_Msg>());
+
 using ClassDispatcher = IPTR (*)(Class* cl, Object* obj, Msg msg);
 
 struct IClassPrivate;
@@ -55,22 +86,26 @@ struct opSet { // OM_NEW, OM_SET
     TagItem* ops_AttrList;
     GadgetInfo* ops_GInfo;
 };
+static_assert(IsMessageLayout<opSet>());
 
 struct opGet { // OM_GET
     IPTR MethodID;
     IPTR opg_AttrID;
     IPTR* opg_Storage;
 };
+static_assert(IsMessageLayout<opGet>());
 
 struct opMember { // OM_ADDMEMBER, OM_REMMEMBER
     IPTR MethodID;
     Object* opam_Object;
 };
+static_assert(IsMessageLayout<opMember>());
 
 struct opAddTail { // OM_ADDTAIL: the root class links the object into this list
     IPTR MethodID;
     MinList* opat_List;
 };
+static_assert(IsMessageLayout<opAddTail>());
 
 constexpr CONST_STRPTR ROOTCLASS = "rootclass";
 

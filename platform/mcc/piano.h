@@ -3,6 +3,7 @@
 // identifiers are the ones the system uses by value.
 #pragma once
 
+#include <intuition/classes.h>
 #include <utility/tagitem.h>
 
 constexpr CONST_STRPTR MUIC_Piano = "Piano.mcc";
@@ -18,3 +19,4 @@ struct MUIP_Piano_Key {
     SIPTR note;
     SIPTR state;
 };
+static_assert(IsMessageLayout<MUIP_Piano_Key>());

@@ -44,11 +44,13 @@ struct MUIP_Application_NewInput {
     IPTR MethodID;
     ULONG* signal;
 };
+static_assert(IsMessageLayout<MUIP_Application_NewInput>());
 
 struct MUIP_Application_ReturnID {
     IPTR MethodID;
     IPTR retid;
 };
+static_assert(IsMessageLayout<MUIP_Application_ReturnID>());
 
 // From any task: `count` words follow (the method and its arguments); they are
 // copied, and the method runs on `dest` in the main task inside NewInput, in the
@@ -64,6 +66,7 @@ struct MUIP_Application_PushMethod {
     IPTR count;
     // followed by `count` words
 };
+static_assert(IsMessageLayout<MUIP_Application_PushMethod>());
 constexpr ULONG MUI_PUSHMETHOD_MAX_WORDS = 64;
 constexpr ULONG MUI_PUSHMETHOD_MAX_QUEUED = 10000;
 
@@ -81,6 +84,7 @@ struct MUIP_Application_AddInputHandler {
     IPTR MethodID;
     MUI_InputHandlerNode* ihnode;
 };
+static_assert(IsMessageLayout<MUIP_Application_AddInputHandler>());
 
 using MUIP_Application_RemInputHandler = MUIP_Application_AddInputHandler;
 
@@ -89,6 +93,7 @@ struct MUIP_Application_Save {
     IPTR MethodID;
     IPTR name;
 };
+static_assert(IsMessageLayout<MUIP_Application_Save>());
 
 using MUIP_Application_Load = MUIP_Application_Save;
 
@@ -96,9 +101,11 @@ struct MUIP_Application_AboutMUI {
     IPTR MethodID;
     Object* refwindow;
 };
+static_assert(IsMessageLayout<MUIP_Application_AboutMUI>());
 
 struct MUIP_Application_OpenConfigWindow {
     IPTR MethodID;
     IPTR flags;
     CONST_STRPTR classid;
 };
+static_assert(IsMessageLayout<MUIP_Application_OpenConfigWindow>());

@@ -100,6 +100,7 @@ struct MUIP_AskMinMax {
     IPTR MethodID;
     MUI_MinMax* MinMaxInfo;
 };
+static_assert(IsMessageLayout<MUIP_AskMinMax>());
 
 constexpr ULONG MADF_DRAWOBJECT = 1 << 0; // draw the whole object
 constexpr ULONG MADF_DRAWUPDATE = 1 << 1; // draw what changed
@@ -108,6 +109,7 @@ struct MUIP_Draw {
     IPTR MethodID;
     IPTR flags;
 };
+static_assert(IsMessageLayout<MUIP_Draw>());
 
 struct MUI_RenderInfo;
 
@@ -115,17 +117,20 @@ struct MUIP_Setup {
     IPTR MethodID;
     MUI_RenderInfo* RenderInfo;
 };
+static_assert(IsMessageLayout<MUIP_Setup>());
 
 struct MUIP_HandleEvent {
     IPTR MethodID;
     IntuiMessage* imsg; // NULL for an event without a message
     IPTR muikey;
 };
+static_assert(IsMessageLayout<MUIP_HandleEvent>());
 
 struct MUIP_ContextMenuChoice {
     IPTR MethodID;
     Object* item;
 };
+static_assert(IsMessageLayout<MUIP_ContextMenuChoice>());
 
 struct RastPort;
 

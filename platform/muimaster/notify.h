@@ -58,23 +58,27 @@ struct MUIP_Notify {
     IPTR FollowParams;
     // followed by FollowParams words
 };
+static_assert(IsMessageLayout<MUIP_Notify>());
 
 struct MUIP_KillNotify {
     IPTR MethodID;
     IPTR TrigAttr;
 };
+static_assert(IsMessageLayout<MUIP_KillNotify>());
 
 struct MUIP_KillNotifyObj {
     IPTR MethodID;
     IPTR TrigAttr;
     Object* dest;
 };
+static_assert(IsMessageLayout<MUIP_KillNotifyObj>());
 
 struct MUIP_Set {
     IPTR MethodID;
     IPTR Attr;
     IPTR Val;
 };
+static_assert(IsMessageLayout<MUIP_Set>());
 
 // The hook gets the object and the address of the first parameter word.
 struct MUIP_CallHook {
@@ -83,11 +87,13 @@ struct MUIP_CallHook {
     IPTR param1;
     // further parameters follow
 };
+static_assert(IsMessageLayout<MUIP_CallHook>());
 
 struct MUIP_FindUData {
     IPTR MethodID;
     IPTR udata;
 };
+static_assert(IsMessageLayout<MUIP_FindUData>());
 
 struct MUIP_GetUData {
     IPTR MethodID;
@@ -95,6 +101,7 @@ struct MUIP_GetUData {
     IPTR attr;
     IPTR* storage;
 };
+static_assert(IsMessageLayout<MUIP_GetUData>());
 
 struct MUIP_SetUData {
     IPTR MethodID;
@@ -102,11 +109,13 @@ struct MUIP_SetUData {
     IPTR attr;
     IPTR val;
 };
+static_assert(IsMessageLayout<MUIP_SetUData>());
 
 struct MUIP_ConnectParent {
     IPTR MethodID;
     Object* parent;
 };
+static_assert(IsMessageLayout<MUIP_ConnectParent>());
 
 // One stored value of an object with MUIA_ExportID: a number or a text.
 constexpr ULONG MUIV_ExportKind_None = 0;
@@ -126,6 +135,7 @@ struct MUIP_Export {
     IPTR MethodID;
     MUI_ExportValue* value;
 };
+static_assert(IsMessageLayout<MUIP_Export>());
 
 using MUIP_Import = MUIP_Export;
 
@@ -136,6 +146,7 @@ struct MUIP_GetText {
     STRPTR buffer;
     IPTR size;
 };
+static_assert(IsMessageLayout<MUIP_GetText>());
 
 // ---- Family ------------------------------------------------------------------
 constexpr Tag MUIA_Family_Child = 0x80420040; // I.. Object*: a member (repeatable)
@@ -149,3 +160,4 @@ struct MUIP_Family_Member {
     IPTR MethodID;
     Object* obj;
 };
+static_assert(IsMessageLayout<MUIP_Family_Member>());

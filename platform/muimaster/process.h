@@ -30,6 +30,7 @@ struct MUIP_Process_Process {
     ULONG* kill;
     Object* proc;
 };
+static_assert(IsMessageLayout<MUIP_Process_Process>());
 
 inline bool ProcessKillRequested(ULONG* kill)
 {
@@ -41,8 +42,10 @@ struct MUIP_Process_Signal {
     IPTR MethodID;
     IPTR sigs;
 };
+static_assert(IsMessageLayout<MUIP_Process_Signal>());
 
 struct MUIP_Process_Kill {
     IPTR MethodID;
     IPTR maxdelay; // accepted: disposal and Kill always wait
 };
+static_assert(IsMessageLayout<MUIP_Process_Kill>());

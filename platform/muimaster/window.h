@@ -63,6 +63,7 @@ struct MUIP_Window_AddEventHandler {
     IPTR MethodID;
     MUI_EventHandlerNode* ehnode;
 };
+static_assert(IsMessageLayout<MUIP_Window_AddEventHandler>());
 
 using MUIP_Window_RemEventHandler = MUIP_Window_AddEventHandler;
 

@@ -24,6 +24,7 @@ struct ExportprocessSaveMixMsg {
     IPTR MethodID;
     STRPTR Path; // the full path to write, as chosen
 };
+static_assert(IsMessageLayout<ExportprocessSaveMixMsg>());
 
 // The class, made once at start-up (superclass Area.mui); NULL when it cannot be made.
 MUI_CustomClass* CreateExportprocessClass();
