@@ -13,13 +13,7 @@ namespace {
 std::vector<Object*> ListMembers(MinList* list)
 {
     std::vector<Object*> members;
-    if (list == nullptr) {
-        return members;
-    }
-    Object* cursor = reinterpret_cast<Object*>(list->mlh_Head);
-    while (Object* member = NextObject(&cursor)) {
-        members.push_back(member);
-    }
+    ForEachMember(list, [&](Object* member) { members.push_back(member); });
     return members;
 }
 

@@ -403,8 +403,7 @@ TEST(DrumHit, TheContextMenuIsTitledSoundWithItsItems)
     ASSERT_NE(strip, nullptr);
     auto* menus = reinterpret_cast<MinList*>(Attr(strip, MUIA_Family_List));
     ASSERT_NE(menus, nullptr);
-    Object* cursor = reinterpret_cast<Object*>(menus->mlh_Head);
-    Object* menu = NextObject(&cursor);
+    Object* menu = FindMember(menus, [](Object*) { return true; }); // the first
     ASSERT_NE(menu, nullptr);
     EXPECT_STREQ(reinterpret_cast<const char*>(Attr(menu, MUIA_Menu_Title)), "Sound");
     const std::pair<IPTR, const char*> items[] = {{4, "Open Sound..."}, {1, "Play"}, {2, "Stop"}};

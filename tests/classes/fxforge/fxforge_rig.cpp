@@ -119,11 +119,7 @@ IPTR Attr(Object* obj, Tag attr)
 std::vector<Object*> Clips(Object* lane)
 {
     std::vector<Object*> clips;
-    auto* list = reinterpret_cast<MinList*>(Attr(lane, MUIA_Group_ChildList));
-    Object* cursor = reinterpret_cast<Object*>(list->mlh_Head);
-    while (Object* clip = NextObject(&cursor)) {
-        clips.push_back(clip);
-    }
+    ForEachMember(lane, [&](Object* clip) { clips.push_back(clip); });
     return clips;
 }
 

@@ -267,13 +267,8 @@ TEST_F(PianoSampler, TheDefaultSoundIsInTuneAtTheStartingSettings)
 
 Object* LastMember(Object* group)
 {
-    MinList* list = nullptr;
-    GetAttr(MUIA_Group_ChildList, group, reinterpret_cast<IPTR*>(&list));
     Object* last = nullptr;
-    Object* cursor = list != nullptr ? reinterpret_cast<Object*>(list->mlh_Head) : nullptr;
-    while (Object* member = NextObject(&cursor)) {
-        last = member;
-    }
+    ForEachMember(group, [&](Object* member) { last = member; });
     return last;
 }
 

@@ -235,14 +235,8 @@ TEST_F(SoundStage, RemoveReachesTheOwnerWhichTakesTheClipOut)
     EXPECT_EQ(record.removals[0].second, lane);
     EXPECT_EQ(record.removalTask, FindTask(nullptr)) << "in the main task";
 
-    MinList* list = nullptr;
-    GetAttr(MUIA_Group_ChildList, lane, reinterpret_cast<IPTR*>(&list));
-    ASSERT_NE(list, nullptr);
     std::vector<Object*> left;
-    Object* cursor = reinterpret_cast<Object*>(list->mlh_Head);
-    while (Object* member = NextObject(&cursor)) {
-        left.push_back(member);
-    }
+    ForEachMember(lane, [&](Object* member) { left.push_back(member); });
     EXPECT_EQ(left, (std::vector<Object*>{stage.clips[0][0], stage.clips[0][2]}));
 
     // The clip after it now counts one place further left.

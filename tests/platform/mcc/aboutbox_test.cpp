@@ -28,15 +28,12 @@ TEST(Aboutbox, ShowsTheApplicationsTextsAndClosesOnItsCloseGadget)
 
     IPTR root = 0;
     GetAttr(MUIA_Window_RootObject, about, &root);
-    IPTR list = 0;
-    GetAttr(MUIA_Group_ChildList, reinterpret_cast<Object*>(root), &list);
     std::vector<std::string> shown;
-    Object* cursor = reinterpret_cast<Object*>(reinterpret_cast<MinList*>(list)->mlh_Head);
-    while (Object* text = NextObject(&cursor)) {
+    ForEachMember(reinterpret_cast<Object*>(root), [&](Object* text) {
         char buffer[256] = {};
         MuiTestGetText(text, buffer, sizeof(buffer));
         shown.emplace_back(buffer);
-    }
+    });
     const std::vector<std::string> expected = {"Harmorel", "A small music studio",
                                                "The Harmorel team", "Harmorel 1.0 (04.07.20)"};
     EXPECT_EQ(shown, expected);

@@ -98,13 +98,8 @@ TEST_F(Runtime, MembersAddedToAShownGroupAreSetUpAndLaidOut)
     EXPECT_EQ(_parent(clips[1]), nullptr);
     MUI_DisposeObject(clips[1]);
 
-    IPTR list = 0;
-    GetAttr(MUIA_Group_ChildList, lane, &list);
-    Object* cursor = reinterpret_cast<Object*>(reinterpret_cast<MinList*>(list)->mlh_Head);
     std::vector<Object*> members;
-    while (Object* member = NextObject(&cursor)) {
-        members.push_back(member);
-    }
+    ForEachMember(lane, [&](Object* member) { members.push_back(member); });
     EXPECT_EQ(members, (std::vector<Object*>{clips[0], clips[2]}));
     MuiTestProcess(test.app);
     EXPECT_EQ(_mleft(clips[2]), _mleft(clips[0]) + 40) << "laid out again";
@@ -154,11 +149,10 @@ TEST_F(Runtime, TheLayersOwnWindowsOpenAndCloseThemselves)
     }
     IPTR list = 0;
     GetAttr(MUIA_Application_WindowList, test.app, &list);
-    Object* cursor = reinterpret_cast<Object*>(reinterpret_cast<MinList*>(list)->mlh_Head);
     int open = 0;
-    while (Object* window = NextObject(&cursor)) {
+    ForEachMember(reinterpret_cast<MinList*>(list), [&](Object* window) {
         if (window == test.window) {
-            continue;
+            return;
         }
         IPTR isOpen = FALSE;
         GetAttr(MUIA_Window_Open, window, &isOpen);
@@ -167,7 +161,7 @@ TEST_F(Runtime, TheLayersOwnWindowsOpenAndCloseThemselves)
         MuiTestProcess(test.app);
         GetAttr(MUIA_Window_Open, window, &isOpen);
         EXPECT_EQ(isOpen, IPTR{FALSE});
-    }
+    });
     EXPECT_EQ(open, 2);
 }
 

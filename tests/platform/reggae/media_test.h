@@ -55,15 +55,9 @@ inline ULONG WaitSignals(ULONG mask, std::chrono::milliseconds limit = std::chro
 // The cycle of a format-choice group, found among its members.
 inline Object* CycleOf(Object* group)
 {
-    MinList* members = nullptr;
-    GetAttr(MUIA_Group_ChildList, group, reinterpret_cast<IPTR*>(&members));
-    Object* state = members ? reinterpret_cast<Object*>(members->mlh_Head) : nullptr;
-    while (Object* member = NextObject(&state)) {
-        if (OCLASS(member)->cl_ID && std::string(OCLASS(member)->cl_ID) == MUIC_Cycle) {
-            return member;
-        }
-    }
-    return nullptr;
+    return FindMember(group, [](Object* member) {
+        return OCLASS(member)->cl_ID && std::string(OCLASS(member)->cl_ID) == MUIC_Cycle;
+    });
 }
 
 // A port attribute of a framework object as a number.
