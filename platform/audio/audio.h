@@ -11,11 +11,11 @@
 
 #include <exec/types.h>
 
-constexpr ULONG AUDIO_DEVICE_RATE = 44100;
-constexpr ULONG AUDIO_DEVICE_CHANNELS = 2;
-constexpr ULONG AUDIO_MAX_CHANNELS = 16;
+constexpr ULONG kAudioDeviceRate = 44100;
+constexpr ULONG kAudioDeviceChannels = 2;
+constexpr ULONG kAudioMaxChannels = 16;
 
-// Whether the mixer plays sound of this form: 1 to AUDIO_MAX_CHANNELS channels,
+// Whether the mixer plays sound of this form: 1 to kAudioMaxChannels channels,
 // 1000 to 384000 Hz, 8, 16, 24 or 32 bits.
 bool AudioFormatPlayable(ULONG channels, ULONG rate, ULONG bits);
 
@@ -24,11 +24,11 @@ struct AudioStreamDesc {
     // unchanged until AudioStreamStop has returned.
     const void* data = nullptr;
     UQUAD bytes = 0;
-    ULONG channels = 2;             // 1..16; a mono stream sounds on both sides, more than
-                                    // two are mixed down to stereo (downmix.h)
-    ULONG rate = AUDIO_DEVICE_RATE; // Hz, 1000..384000
-    ULONG bits = 16;                // 8, 16, 24 or 32
-    float gain = 1.0f;              // linear
+    ULONG channels = 2;            // 1..16; a mono stream sounds on both sides, more than
+                                   // two are mixed down to stereo (downmix.h)
+    ULONG rate = kAudioDeviceRate; // Hz, 1000..384000
+    ULONG bits = 16;               // 8, 16, 24 or 32
+    float gain = 1.0f;             // linear
     // Runs once on the audio thread after the stream's last frame has sounded;
     // never after AudioStreamStop has returned. It must not block.
     void (*ended)(void* user) = nullptr;

@@ -10,10 +10,10 @@
 
 namespace {
 
-constexpr ULONG BLOCK_FRAMES = AUDIO_DEVICE_RATE / 100;
-constexpr auto BLOCK_TIME = std::chrono::milliseconds(10);
+constexpr ULONG kBlockFrames = kAudioDeviceRate / 100;
+constexpr auto kBlockTime = std::chrono::milliseconds(10);
 // After a stall longer than this the clock starts afresh instead of catching up.
-constexpr auto LATE_LIMIT = std::chrono::milliseconds(200);
+constexpr auto kLateLimit = std::chrono::milliseconds(200);
 
 class PacedBackend : public AudioBackend {
 public:
@@ -24,8 +24,8 @@ public:
     {
         if (!capturePath_.empty()) {
             SF_INFO info{};
-            info.samplerate = AUDIO_DEVICE_RATE;
-            info.channels = AUDIO_DEVICE_CHANNELS;
+            info.samplerate = kAudioDeviceRate;
+            info.channels = kAudioDeviceChannels;
             info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
             file_ = sf_open(capturePath_.c_str(), SFM_WRITE, &info);
             if (!file_) {
@@ -65,16 +65,16 @@ public:
 private:
     void Run()
     {
-        std::vector<std::int16_t> block(BLOCK_FRAMES * AUDIO_DEVICE_CHANNELS);
+        std::vector<std::int16_t> block(kBlockFrames * kAudioDeviceChannels);
         auto due = std::chrono::steady_clock::now();
         while (running_.load()) {
-            mixer_->Render(block.data(), BLOCK_FRAMES);
+            mixer_->Render(block.data(), kBlockFrames);
             if (file_) {
-                sf_writef_short(file_, block.data(), BLOCK_FRAMES);
+                sf_writef_short(file_, block.data(), kBlockFrames);
             }
-            due += BLOCK_TIME;
+            due += kBlockTime;
             const auto now = std::chrono::steady_clock::now();
-            if (now - due > LATE_LIMIT) {
+            if (now - due > kLateLimit) {
                 due = now;
             }
             std::this_thread::sleep_until(due);

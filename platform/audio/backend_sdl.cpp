@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int DEVICE_BLOCK_FRAMES = 512;
+constexpr int kDeviceBlockFrames = 512;
 
 void QuietSdlLog(void*, int, SDL_LogPriority, const char*) {}
 
@@ -64,7 +64,7 @@ private:
     static void Callback(void* user, Uint8* stream, int length)
     {
         auto* self = static_cast<SdlBackend*>(user);
-        const int frameBytes = static_cast<int>(AUDIO_DEVICE_CHANNELS * sizeof(std::int16_t));
+        const int frameBytes = static_cast<int>(kAudioDeviceChannels * sizeof(std::int16_t));
         self->mixer_->Render(reinterpret_cast<std::int16_t*>(stream),
                              static_cast<ULONG>(length / frameBytes));
     }
@@ -78,10 +78,10 @@ private:
             return false;
         }
         SDL_AudioSpec want{};
-        want.freq = static_cast<int>(AUDIO_DEVICE_RATE);
+        want.freq = static_cast<int>(kAudioDeviceRate);
         want.format = AUDIO_S16SYS;
-        want.channels = static_cast<Uint8>(AUDIO_DEVICE_CHANNELS);
-        want.samples = DEVICE_BLOCK_FRAMES;
+        want.channels = static_cast<Uint8>(kAudioDeviceChannels);
+        want.samples = kDeviceBlockFrames;
         want.callback = Callback;
         want.userdata = this;
         SDL_AudioSpec have{};

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr const char CAPTURE_PREFIX[] = "capture:";
+constexpr const char kCapturePrefix[] = "capture:";
 
 struct AudioDevice {
     std::mutex lock; // opening and closing; never taken by the audio thread
@@ -52,8 +52,8 @@ std::unique_ptr<AudioBackend> OpenBackend(AudioMixer* mixer)
     if (std::strcmp(choice, "null") == 0) {
         return OpenNull(mixer);
     }
-    if (std::strncmp(choice, CAPTURE_PREFIX, sizeof(CAPTURE_PREFIX) - 1) == 0) {
-        const char* path = choice + sizeof(CAPTURE_PREFIX) - 1;
+    if (std::strncmp(choice, kCapturePrefix, sizeof(kCapturePrefix) - 1) == 0) {
+        const char* path = choice + sizeof(kCapturePrefix) - 1;
         auto backend = MakeCaptureBackend(path);
         if (backend->Open(mixer)) {
             return backend;

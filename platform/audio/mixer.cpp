@@ -7,7 +7,7 @@
 namespace {
 
 // How long a stop waits for the audio thread before it takes the render lock itself.
-constexpr auto STALLED_DEVICE = std::chrono::milliseconds(250);
+constexpr auto kStalledDevice = std::chrono::milliseconds(250);
 
 // The stream is no longer the mixer's; nothing of it may be touched afterwards.
 void Release(AudioStream* stream, bool runEnded)
@@ -21,7 +21,7 @@ void Release(AudioStream* stream, bool runEnded)
 
 } // namespace
 
-AudioMixer::AudioMixer() : mix_(AudioStream::MAX_BLOCK * AUDIO_DEVICE_CHANNELS) {}
+AudioMixer::AudioMixer() : mix_(AudioStream::kMaxBlock * kAudioDeviceChannels) {}
 
 AudioMixer::~AudioMixer()
 {
@@ -54,7 +54,7 @@ void AudioMixer::Remove(AudioStream* stream)
         return;
     }
     stream->stopRequested.store(true, std::memory_order_release);
-    const auto deadline = std::chrono::steady_clock::now() + STALLED_DEVICE;
+    const auto deadline = std::chrono::steady_clock::now() + kStalledDevice;
     while (!stream->released.load(std::memory_order_acquire)) {
         if (std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -101,9 +101,9 @@ void AudioMixer::Render(std::int16_t* out, ULONG frames)
     std::lock_guard<std::mutex> lock(renderLock_);
     TakeIncoming();
     while (frames > 0) {
-        const ULONG block = frames < AudioStream::MAX_BLOCK ? frames : AudioStream::MAX_BLOCK;
+        const ULONG block = frames < AudioStream::kMaxBlock ? frames : AudioStream::kMaxBlock;
         RenderBlock(out, block);
-        out += block * AUDIO_DEVICE_CHANNELS;
+        out += block * kAudioDeviceChannels;
         frames -= block;
     }
 }
@@ -111,7 +111,7 @@ void AudioMixer::Render(std::int16_t* out, ULONG frames)
 void AudioMixer::RenderBlock(std::int16_t* out, ULONG frames)
 {
     float* mix = mix_.data();
-    const ULONG samples = frames * AUDIO_DEVICE_CHANNELS;
+    const ULONG samples = frames * kAudioDeviceChannels;
     std::fill(mix, mix + samples, 0.0f);
     AudioStream** link = &active_;
     while (*link) {

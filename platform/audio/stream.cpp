@@ -6,10 +6,10 @@
 
 namespace {
 
-constexpr ULONG MIN_RATE = 1000;
-constexpr ULONG MAX_RATE = 384000;
+constexpr ULONG kMinRate = 1000;
+constexpr ULONG kMaxRate = 384000;
 // Source frames handed to the converter at a time.
-constexpr ULONG CONVERTER_INPUT = 1024;
+constexpr ULONG kConverterInput = 1024;
 
 template <ULONG Bytes> inline float SampleAt(const UBYTE* p)
 {
@@ -29,7 +29,7 @@ template <ULONG Bytes> inline float SampleAt(const UBYTE* p)
 // One frame of more than two channels, brought to stereo.
 template <ULONG Bytes> inline void DownmixFrame(const UBYTE* p, ULONG channels, float* stereo)
 {
-    float frame[AUDIO_MAX_CHANNELS] = {};
+    float frame[kAudioMaxChannels] = {};
     for (ULONG c = 0; c < channels; ++c) {
         frame[c] = SampleAt<Bytes>(p + c * Bytes);
     }
@@ -90,8 +90,8 @@ void AddDirect(float* mix, const UBYTE* p, ULONG frames, ULONG channels, float g
 bool AudioFormatPlayable(ULONG channels, ULONG rate, ULONG bits)
 {
     const bool bitsOk = bits == 8 || bits == 16 || bits == 24 || bits == 32;
-    return bitsOk && channels >= 1 && channels <= AUDIO_MAX_CHANNELS && rate >= MIN_RATE &&
-           rate <= MAX_RATE;
+    return bitsOk && channels >= 1 && channels <= kAudioMaxChannels && rate >= kMinRate &&
+           rate <= kMaxRate;
 }
 
 AudioStream* AudioStream::Make(const AudioStreamDesc& desc)
@@ -104,7 +104,7 @@ AudioStream* AudioStream::Make(const AudioStreamDesc& desc)
     if (!stream) {
         return nullptr;
     }
-    if (desc.rate != AUDIO_DEVICE_RATE) {
+    if (desc.rate != kAudioDeviceRate) {
         int error = 0;
         // Linear interpolation, as the platform's own mixers do: a sinc converter
         // costs about ten times as much, which a few hundred voices cannot afford.
@@ -113,8 +113,8 @@ AudioStream* AudioStream::Make(const AudioStreamDesc& desc)
             delete stream;
             return nullptr;
         }
-        stream->input_.resize(CONVERTER_INPUT * stream->usedChannels_);
-        stream->output_.resize(MAX_BLOCK * stream->usedChannels_);
+        stream->input_.resize(kConverterInput * stream->usedChannels_);
+        stream->output_.resize(kMaxBlock * stream->usedChannels_);
     }
     return stream;
 }
@@ -122,7 +122,7 @@ AudioStream* AudioStream::Make(const AudioStreamDesc& desc)
 AudioStream::AudioStream(const AudioStreamDesc& desc)
     : desc_(desc), frameBytes_(desc.channels * (desc.bits / 8)),
       usedChannels_(desc.channels == 1 ? 1 : 2), totalFrames_(desc.bytes / frameBytes_),
-      ratio_(double(AUDIO_DEVICE_RATE) / double(desc.rate))
+      ratio_(double(kAudioDeviceRate) / double(desc.rate))
 {
     switch (desc.bits) {
     case 8:
@@ -179,7 +179,7 @@ bool AudioStream::MixResampled(float* mix, ULONG frames)
 {
     ULONG produced = 0;
     while (produced < frames && !converterDrained_) {
-        const ULONG room = CONVERTER_INPUT - inputFrames_;
+        const ULONG room = kConverterInput - inputFrames_;
         if (room > 0 && position_ < totalFrames_) {
             inputFrames_ += ReadFrames(input_.data() + inputFrames_ * usedChannels_, room);
         }
@@ -225,8 +225,8 @@ bool AudioStream::MixResampled(float* mix, ULONG frames)
 
 bool AudioStream::MixInto(float* mix, ULONG frames)
 {
-    if (frames > MAX_BLOCK) {
-        frames = MAX_BLOCK;
+    if (frames > kMaxBlock) {
+        frames = kMaxBlock;
     }
     return converter_ ? MixResampled(mix, frames) : MixDirect(mix, frames);
 }

@@ -11,7 +11,7 @@ struct SRC_STATE_tag;
 
 struct AudioStream {
     // The most frames one MixInto call is given.
-    static constexpr ULONG MAX_BLOCK = 4096;
+    static constexpr ULONG kMaxBlock = 4096;
 
     // NULL when the description is not one the mixer plays.
     static AudioStream* Make(const AudioStreamDesc& desc);

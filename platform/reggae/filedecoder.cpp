@@ -10,9 +10,9 @@
 
 namespace {
 
-constexpr ULONG PATH_SIZE = 4096;
+constexpr ULONG kPathSize = 4096;
 // The callers hold a whole decoded file in one buffer with a 32-bit length.
-constexpr UQUAD MAX_DECODED_BYTES = 0xFFFFFFFFull;
+constexpr UQUAD kMaxDecodedBytes = 0xFFFFFFFFull;
 
 // An Ogg stream starts with its page signature. Such files are left to the system's
 // own Ogg route without being opened here: libsndfile would open them only to be
@@ -104,7 +104,7 @@ LONG FileDecoder::Decode(const char* linuxPath)
     if (source_->frames == 0) {
         return RGERR_NO_DATA;
     }
-    if (source_->frames > MAX_DECODED_BYTES / (2 * source_->channels)) {
+    if (source_->frames > kMaxDecodedBytes / (2 * source_->channels)) {
         return RGERR_TOO_LARGE;
     }
     return RGERR_NONE;
@@ -196,7 +196,7 @@ MediaNode* MakeFileDecoder(TagItem* tags, LONG* error)
         *error = RGERR_UNKNOWN_FORMAT;
         return nullptr;
     }
-    char linuxPath[PATH_SIZE];
+    char linuxPath[kPathSize];
     if (!ResolvePath(path, linuxPath, sizeof linuxPath)) {
         *error = RGERR_CANNOT_OPEN;
         return nullptr;

@@ -17,10 +17,10 @@
 
 namespace {
 
-constexpr ULONG PATH_SIZE = 4096;
-constexpr ULONG CHUNK_BYTES = 1 << 16;
+constexpr ULONG kPathSize = 4096;
+constexpr ULONG kChunkBytes = 1 << 16;
 // A temporary file is gathered in memory up to this size before a write.
-constexpr sf_count_t GATHER_BYTES = sf_count_t{8} << 20;
+constexpr sf_count_t kGatherBytes = sf_count_t{8} << 20;
 
 int SndfileFormat(CONST_STRPTR container)
 {
@@ -66,9 +66,9 @@ namespace {
 bool EncodeAll(SNDFILE* file, MediaNode* source, ULONG port, ULONG channels, bool littleEndian)
 {
     try {
-        std::vector<UBYTE> bytes(CHUNK_BYTES);
+        std::vector<UBYTE> bytes(kChunkBytes);
         const ULONG frameBytes = channels * 2;
-        const ULONG pullBytes = CHUNK_BYTES / frameBytes * frameBytes;
+        const ULONG pullBytes = kChunkBytes / frameBytes * frameBytes;
         for (;;) {
             const ULONG got = source->Pull(port, bytes.data(), pullBytes);
             const ULONG whole = got / frameBytes * frameBytes;
@@ -93,7 +93,7 @@ bool LittleEndian(const SF_INFO& info)
 }
 
 // A file gathered in memory for libsndfile and written out when the memory is full or
-// the file is done: a file of up to GATHER_BYTES is one write, its header rewritten
+// the file is done: a file of up to kGatherBytes is one write, its header rewritten
 // at the end in memory, and the file is never cut to nothing on the way.
 class GatheredFile {
 public:
@@ -146,14 +146,14 @@ private:
             for (sf_count_t left = count; left > 0;) {
                 // Gathered bytes continue from `at_` or are overwritten there.
                 if (at_ < start_ || at_ > start_ + sf_count_t(bytes_.size()) ||
-                    at_ - start_ == sf_count_t(GATHER_BYTES)) {
+                    at_ - start_ == sf_count_t(kGatherBytes)) {
                     if (!Flush()) {
                         return count - left;
                     }
                     start_ = at_;
                 }
                 const auto offset = std::size_t(at_ - start_);
-                const auto take = std::size_t(std::min<sf_count_t>(left, GATHER_BYTES - offset));
+                const auto take = std::size_t(std::min<sf_count_t>(left, kGatherBytes - offset));
                 if (offset + take > bytes_.size()) {
                     bytes_.resize(offset + take);
                 }
@@ -276,7 +276,7 @@ MediaNode* MakeFileOutput(TagItem* tags, LONG* error)
         *error = RGERR_MISSING_ARGUMENT;
         return nullptr;
     }
-    char linuxPath[PATH_SIZE];
+    char linuxPath[kPathSize];
     if (!ResolvePath(path, linuxPath, sizeof linuxPath)) {
         *error = RGERR_CANNOT_WRITE;
         return nullptr;

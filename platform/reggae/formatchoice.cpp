@@ -8,8 +8,8 @@
 namespace {
 
 // The cycle's entries, in the containers' own names.
-CONST_STRPTR CHOICES[] = {"WAVE", "AIFF", nullptr};
-constexpr LONG CHOICE_COUNT = 2;
+CONST_STRPTR kChoices[] = {"WAVE", "AIFF", nullptr};
+constexpr LONG kChoiceCount = 2;
 
 struct ChoiceData {
     Object* cycle; // a member of the group, disposed with it
@@ -18,7 +18,7 @@ struct ChoiceData {
 IPTR ChoiceNew(Class* cl, Object* obj, opSet* msg)
 {
     Object* label = MUI_NewObject(MUIC_Text, MUIA_Text_Contents, "Format", TAG_DONE);
-    Object* cycle = MUI_NewObject(MUIC_Cycle, MUIA_Cycle_Entries, CHOICES, TAG_DONE);
+    Object* cycle = MUI_NewObject(MUIC_Cycle, MUIA_Cycle_Entries, kChoices, TAG_DONE);
     Object* bits = MUI_NewObject(MUIC_Text, MUIA_Text_Contents, "16 bits", TAG_DONE);
     // The group takes its members, and disposes of them when it cannot be made.
     TagItem tags[] = {{MUIA_Group_Horiz, TRUE},
@@ -40,7 +40,7 @@ IPTR ChoiceGet(Class* cl, Object* obj, opGet* msg)
         IPTR active = 0;
         GetAttr(MUIA_Cycle_Active, InstData<ChoiceData>(cl, obj)->cycle, &active);
         *msg->opg_Storage =
-            IPTR(CHOICES[LONG(active) >= 0 && LONG(active) < CHOICE_COUNT ? active : 0]);
+            IPTR(kChoices[LONG(active) >= 0 && LONG(active) < kChoiceCount ? active : 0]);
         return TRUE;
     }
     return DoSuperMethodA(cl, obj, reinterpret_cast<Msg>(msg));

@@ -18,7 +18,7 @@ std::mutex& GraphLock()
 bool MediaNode::ConnectFrom(MediaNode* source, ULONG sourcePort, ULONG inputPort)
 {
     if (!source || source == this || !source->IsOutput(sourcePort) || !IsInput(inputPort) ||
-        inputPort >= MAX_PORTS) {
+        inputPort >= kMaxPorts) {
         return false;
     }
     {
@@ -40,7 +40,7 @@ bool MediaNode::ConnectFrom(MediaNode* source, ULONG sourcePort, ULONG inputPort
 void MediaNode::DisconnectAll()
 {
     std::lock_guard<std::mutex> guard(GraphLock());
-    for (ULONG port = 0; port < MAX_PORTS; ++port) {
+    for (ULONG port = 0; port < kMaxPorts; ++port) {
         MediaNode* source = inputs_[port].node;
         if (source) {
             std::erase_if(source->consumers_,
@@ -56,7 +56,7 @@ void MediaNode::DisconnectAll()
 
 MediaNode::Link MediaNode::SourceOf(ULONG inputPort) const
 {
-    if (inputPort >= MAX_PORTS) {
+    if (inputPort >= kMaxPorts) {
         return {};
     }
     std::lock_guard<std::mutex> guard(GraphLock());

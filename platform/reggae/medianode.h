@@ -18,7 +18,7 @@ struct PcmView {
 
 class MediaNode {
 public:
-    static constexpr ULONG MAX_PORTS = 2;
+    static constexpr ULONG kMaxPorts = 2;
 
     virtual ~MediaNode() = default;
 
@@ -60,7 +60,7 @@ private:
         MediaNode* node;
         ULONG inputPort; // the consumer's
     };
-    Link inputs_[MAX_PORTS];
+    Link inputs_[kMaxPorts];
     std::vector<Consumer> consumers_;
 };
 

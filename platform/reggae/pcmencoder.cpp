@@ -11,11 +11,11 @@ struct Container {
     CONST_STRPTR guideName;
     CONST_STRPTR name;
 };
-constexpr Container CONTAINERS[] = {{"AIFF", "AIFF"}, {"WAVE", "WAVE"}, {"WAV", "WAVE"}};
+constexpr Container kContainers[] = {{"AIFF", "AIFF"}, {"WAVE", "WAVE"}, {"WAV", "WAVE"}};
 
 CONST_STRPTR KnownContainer(CONST_STRPTR word, std::size_t length)
 {
-    for (const Container& c : CONTAINERS) {
+    for (const Container& c : kContainers) {
         if (std::strlen(c.guideName) == length && Strnicmp(word, c.guideName, LONG(length)) == 0) {
             return c.name;
         }

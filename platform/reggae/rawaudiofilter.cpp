@@ -6,8 +6,8 @@
 
 namespace {
 
-constexpr ULONG UNITY = 0x10000;
-constexpr ULONG CHUNK_BYTES = 4096;
+constexpr ULONG kUnity = 0x10000;
+constexpr ULONG kChunkBytes = 4096;
 
 // One signed big-endian sample of `bytes` bytes as a 16-bit value.
 LONG Sample16(const UBYTE* p, ULONG bytes)
@@ -54,22 +54,22 @@ ULONG RawAudioFilter::Pull(ULONG port, UBYTE* buffer, ULONG length)
     }
     const ULONG inBytes = bits_ / 8;
     const ULONG samples = length / 2;
-    if (inBytes == 2 && volume_ == UNITY) {
+    if (inBytes == 2 && volume_ == kUnity) {
         // What it delivers is what it is given: 16-bit big-endian samples.
         const ULONG got = PullSource(0, buffer, samples * 2) / 2;
         delivered_ += UQUAD(got) * 2;
         return got * 2;
     }
     ULONG done = 0;
-    UBYTE chunk[CHUNK_BYTES];
-    const ULONG perChunk = CHUNK_BYTES / inBytes;
+    UBYTE chunk[kChunkBytes];
+    const ULONG perChunk = kChunkBytes / inBytes;
     while (done < samples) {
         const ULONG want = std::min(samples - done, perChunk);
         const ULONG got = PullSource(0, chunk, want * inBytes) / inBytes;
         for (ULONG i = 0; i < got; ++i) {
             LONG s = Sample16(chunk + i * inBytes, inBytes);
-            if (volume_ != UNITY) {
-                s = LONG(std::lround(double(s) * volume_ / UNITY));
+            if (volume_ != kUnity) {
+                s = LONG(std::lround(double(s) * volume_ / kUnity));
                 s = std::clamp<LONG>(s, -32768, 32767);
             }
             buffer[2 * (done + i)] = static_cast<UBYTE>(ULONG(s) >> 8);
@@ -117,9 +117,9 @@ void RawAudioFilter::Rewind(ULONG port)
 MediaNode* MakeRawAudioFilter(TagItem* tags, LONG* error)
 {
     const ULONG channels = ULONG(GetTagData(RGA_Channels, 2, tags));
-    const ULONG rate = ULONG(GetTagData(RGA_Rate, AUDIO_DEVICE_RATE, tags));
+    const ULONG rate = ULONG(GetTagData(RGA_Rate, kAudioDeviceRate, tags));
     const ULONG bits = ULONG(GetTagData(RGA_Bits, 16, tags));
-    const ULONG volume = ULONG(GetTagData(RGA_Volume, UNITY, tags));
+    const ULONG volume = ULONG(GetTagData(RGA_Volume, kUnity, tags));
     if (!AudioFormatPlayable(channels, rate, bits)) {
         *error = RGERR_UNSUPPORTED_AUDIO;
         return nullptr;

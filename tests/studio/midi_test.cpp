@@ -60,7 +60,7 @@ void HearAndQuit(Script& script, Capture& capture, const char* what)
 {
     const std::size_t played = capture.FramesWritten();
     EXPECT_TRUE(script.WaitFor(
-        [&](Object*) { return capture.FramesWritten() >= played + AUDIO_DEVICE_RATE * 5 / 2; },
+        [&](Object*) { return capture.FramesWritten() >= played + kAudioDeviceRate * 5 / 2; },
         std::chrono::seconds(30)));
     script.InMain([&](Object* app) {
         ASSERT_TRUE(capture.Finish());

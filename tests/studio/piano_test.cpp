@@ -183,7 +183,7 @@ TEST(StudioPiano, RendersAtStartPlaysKeysAndRendersANewSound)
             const std::size_t played = capture->FramesWritten();
             EXPECT_TRUE(script.WaitFor(
                 [&](Object*) {
-                    return capture->FramesWritten() >= played + AUDIO_DEVICE_RATE * 5 / 2;
+                    return capture->FramesWritten() >= played + kAudioDeviceRate * 5 / 2;
                 },
                 std::chrono::seconds(30)));
             // A key played while a take runs lands in it: the take becomes a clip on

@@ -9,7 +9,7 @@
 
 namespace {
 
-std::map<std::string, std::string> readEntry(const std::filesystem::path& path, std::string& group)
+std::map<std::string, std::string> ReadEntry(const std::filesystem::path& path, std::string& group)
 {
     std::map<std::string, std::string> keys;
     std::ifstream in(path);
@@ -31,10 +31,10 @@ std::map<std::string, std::string> readEntry(const std::filesystem::path& path, 
 
 TEST(DesktopEntry, StartsTheProgramInItsDrawer)
 {
-    const std::filesystem::path drawer = harmorel::test::drawer();
+    const std::filesystem::path drawer = harmorel::test::Drawer();
     ASSERT_FALSE(drawer.empty()) << "HARMOREL_DRAWER is not set";
     std::string group;
-    auto keys = readEntry(harmorel::test::desktopFolder() / "harmorel.desktop", group);
+    auto keys = ReadEntry(harmorel::test::DesktopFolder() / "harmorel.desktop", group);
     EXPECT_EQ(group, "[Desktop Entry]");
 
     const std::pair<const char*, const char*> fixed[] = {

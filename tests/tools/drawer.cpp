@@ -4,13 +4,13 @@
 
 namespace harmorel::test {
 
-std::filesystem::path drawer()
+std::filesystem::path Drawer()
 {
     const char* folder = std::getenv("HARMOREL_DRAWER");
     return folder ? std::filesystem::path(folder) : std::filesystem::path();
 }
 
-std::filesystem::path desktopFolder()
+std::filesystem::path DesktopFolder()
 {
     return HARMOREL_DESKTOP_DIR;
 }

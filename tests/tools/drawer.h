@@ -6,7 +6,7 @@
 namespace harmorel::test {
 
 // The drawer named by HARMOREL_DRAWER; empty when the variable is not set.
-std::filesystem::path drawer();
-std::filesystem::path desktopFolder();
+std::filesystem::path Drawer();
+std::filesystem::path DesktopFolder();
 
 } // namespace harmorel::test

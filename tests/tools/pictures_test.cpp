@@ -36,11 +36,11 @@ constexpr PictureCase kPictures[] = {
     {"desktop", "harmorel.png", 128, 128},
 };
 
-std::string pathOf(const PictureCase& picture)
+std::string PathOf(const PictureCase& picture)
 {
     const std::string folder = picture.folder == std::string("desktop")
-                                   ? harmorel::test::desktopFolder().string()
-                                   : (harmorel::test::drawer() / picture.folder).string();
+                                   ? harmorel::test::DesktopFolder().string()
+                                   : (harmorel::test::Drawer() / picture.folder).string();
     return folder + "/" + picture.file;
 }
 
@@ -48,10 +48,10 @@ class Pictures : public testing::TestWithParam<PictureCase> {};
 
 TEST_P(Pictures, LoadWithTheirSizeAndShowAShape)
 {
-    ASSERT_FALSE(harmorel::test::drawer().empty()) << "HARMOREL_DRAWER is not set";
+    ASSERT_FALSE(harmorel::test::Drawer().empty()) << "HARMOREL_DRAWER is not set";
     const PictureCase& picture = GetParam();
-    cairo_surface_t* image = cairo_image_surface_create_from_png(pathOf(picture).c_str());
-    ASSERT_EQ(cairo_surface_status(image), CAIRO_STATUS_SUCCESS) << pathOf(picture);
+    cairo_surface_t* image = cairo_image_surface_create_from_png(PathOf(picture).c_str());
+    ASSERT_EQ(cairo_surface_status(image), CAIRO_STATUS_SUCCESS) << PathOf(picture);
     cairo_surface_flush(image);
     EXPECT_EQ(cairo_image_surface_get_width(image), picture.width) << picture.file;
     EXPECT_EQ(cairo_image_surface_get_height(image), picture.height) << picture.file;

@@ -27,7 +27,7 @@ struct Sound {
     bool opened = false;
 };
 
-Sound readSound(const std::filesystem::path& path)
+Sound ReadSound(const std::filesystem::path& path)
 {
     Sound sound;
     SNDFILE* file = sf_open(path.c_str(), SFM_READ, &sound.info);
@@ -41,18 +41,18 @@ Sound readSound(const std::filesystem::path& path)
     return sound;
 }
 
-std::filesystem::path defaultSounds()
+std::filesystem::path DefaultSoundsFolder()
 {
-    return harmorel::test::drawer() / "Sounds" / "Default";
+    return harmorel::test::Drawer() / "Sounds" / "Default";
 }
 
 class DefaultSounds : public testing::TestWithParam<const char*> {};
 
 TEST_P(DefaultSounds, AreShortCleanStereoWaves)
 {
-    ASSERT_FALSE(harmorel::test::drawer().empty()) << "HARMOREL_DRAWER is not set";
+    ASSERT_FALSE(harmorel::test::Drawer().empty()) << "HARMOREL_DRAWER is not set";
     const char* name = GetParam();
-    const Sound sound = readSound(defaultSounds() / name);
+    const Sound sound = ReadSound(DefaultSoundsFolder() / name);
     ASSERT_TRUE(sound.opened) << name << ": " << sf_strerror(nullptr);
     EXPECT_EQ(sound.info.samplerate, kRate) << name;
     EXPECT_EQ(sound.info.channels, 2) << name;
@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(Drawer, DefaultSounds,
 
 // Normalized square difference of a signal with itself, lag by lag; its first strong peak
 // is the period. Returns the frequency and the peak's height (1 = perfectly periodic).
-double estimatePitch(const std::vector<double>& x, double& clarity)
+double EstimatePitch(const std::vector<double>& x, double& clarity)
 {
     const std::size_t minLag = kRate / 2000, maxLag = kRate / 40;
     std::vector<double> nsdf(maxLag + 2, 0.0);
@@ -123,8 +123,8 @@ double estimatePitch(const std::vector<double>& x, double& clarity)
 
 TEST(PianoSource, HasOneClearPitchAtA3)
 {
-    ASSERT_FALSE(harmorel::test::drawer().empty()) << "HARMOREL_DRAWER is not set";
-    const Sound sound = readSound(defaultSounds() / "Fx 03.wav");
+    ASSERT_FALSE(harmorel::test::Drawer().empty()) << "HARMOREL_DRAWER is not set";
+    const Sound sound = ReadSound(DefaultSoundsFolder() / "Fx 03.wav");
     ASSERT_TRUE(sound.opened);
     ASSERT_EQ(sound.info.channels, 2);
     // After the attack, for a quarter of a second.
@@ -134,13 +134,13 @@ TEST(PianoSource, HasOneClearPitchAtA3)
     for (std::size_t i = 0; i < count; ++i)
         mono[i] = sound.samples[2 * (first + i)] + double(sound.samples[2 * (first + i) + 1]);
     double clarity = 0;
-    const double hz = estimatePitch(mono, clarity);
+    const double hz = EstimatePitch(mono, clarity);
     EXPECT_GT(clarity, 0.9) << "no dominant pitch, estimate " << hz << " Hz";
     // MIDI note 57 plays the source unshifted; at A3 the piano is in tune.
     EXPECT_NEAR(hz, 220.0, 220.0 * 0.01);
 }
 
-std::vector<char> contents(const std::filesystem::path& path)
+std::vector<char> Contents(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -148,18 +148,18 @@ std::vector<char> contents(const std::filesystem::path& path)
 
 TEST(SoundTool, WritesTheSameFilesEveryTime)
 {
-    ASSERT_FALSE(harmorel::test::drawer().empty()) << "HARMOREL_DRAWER is not set";
+    ASSERT_FALSE(harmorel::test::Drawer().empty()) << "HARMOREL_DRAWER is not set";
     const testsupport::TempFolder temp;
     const std::filesystem::path folder = temp / "sounds";
     const std::string command =
         std::string("'") + HARMOREL_SOUNDS_TOOL + "' '" + folder.string() + "'";
     const int status = std::system(command.c_str());
     EXPECT_EQ(status, 0) << command;
-    for (const auto& entry : std::filesystem::directory_iterator(defaultSounds())) {
+    for (const auto& entry : std::filesystem::directory_iterator(DefaultSoundsFolder())) {
         if (status != 0)
             break;
         const auto again = folder / entry.path().filename();
-        EXPECT_TRUE(contents(entry.path()) == contents(again)) << entry.path().filename();
+        EXPECT_TRUE(Contents(entry.path()) == Contents(again)) << entry.path().filename();
     }
 }
 

@@ -17,7 +17,7 @@ Canvas::~Canvas()
     cairo_surface_destroy(surface_);
 }
 
-bool Canvas::savePng(const std::string& path, std::string& error) const
+bool Canvas::SavePng(const std::string& path, std::string& error) const
 {
     cairo_surface_flush(surface_);
     const cairo_status_t status = cairo_surface_write_to_png(surface_, path.c_str());

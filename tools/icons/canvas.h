@@ -14,8 +14,8 @@ public:
     Canvas(const Canvas&) = delete;
     Canvas& operator=(const Canvas&) = delete;
 
-    cairo_t* context() const { return cr_; }
-    bool savePng(const std::string& path, std::string& error) const;
+    cairo_t* Context() const { return cr_; }
+    bool SavePng(const std::string& path, std::string& error) const;
 
 private:
     cairo_surface_t* surface_;

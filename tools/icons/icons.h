@@ -11,14 +11,14 @@ constexpr double kEmblemGrid = 128;
 constexpr double kBannerWidth = 320;
 constexpr double kBannerHeight = 100;
 
-void drawFolderSound(cairo_t* cr); // Add: a folder holding music
-void drawSaveMusic(cairo_t* cr);   // Save: a floppy whose label shows a waveform
-void drawExport(cairo_t* cr);      // Export: a floppy with an arrow leaving it
-void drawPlay(cairo_t* cr);
-void drawStop(cairo_t* cr);
-void drawRecord(cairo_t* cr);
+void DrawFolderSound(cairo_t* cr); // Add: a folder holding music
+void DrawSaveMusic(cairo_t* cr);   // Save: a floppy whose label shows a waveform
+void DrawExport(cairo_t* cr);      // Export: a floppy with an arrow leaving it
+void DrawPlay(cairo_t* cr);
+void DrawStop(cairo_t* cr);
+void DrawRecord(cairo_t* cr);
 
-void drawEmblem(cairo_t* cr); // the studio's application icon
-void drawBanner(cairo_t* cr); // the information window's picture
+void DrawEmblem(cairo_t* cr); // the studio's application icon
+void DrawBanner(cairo_t* cr); // the information window's picture
 
 } // namespace harmorel::icons

@@ -23,15 +23,15 @@ constexpr int kTransportSize = 32;
 constexpr int kAppIconSize = 128;
 
 constexpr Picture kPictures[] = {
-    {"folder-sound.png", kToolbarSize, kToolbarSize, kIconGrid, kIconGrid, drawFolderSound},
-    {"document-save-as-3.png", kToolbarSize, kToolbarSize, kIconGrid, kIconGrid, drawSaveMusic},
-    {"document-save-as.png", kToolbarSize, kToolbarSize, kIconGrid, kIconGrid, drawExport},
-    {"media-playback-start-7.png", kTransportSize, kTransportSize, kIconGrid, kIconGrid, drawPlay},
-    {"media-playback-stop-7.png", kTransportSize, kTransportSize, kIconGrid, kIconGrid, drawStop},
-    {"media-record.png", kTransportSize, kTransportSize, kIconGrid, kIconGrid, drawRecord},
+    {"folder-sound.png", kToolbarSize, kToolbarSize, kIconGrid, kIconGrid, DrawFolderSound},
+    {"document-save-as-3.png", kToolbarSize, kToolbarSize, kIconGrid, kIconGrid, DrawSaveMusic},
+    {"document-save-as.png", kToolbarSize, kToolbarSize, kIconGrid, kIconGrid, DrawExport},
+    {"media-playback-start-7.png", kTransportSize, kTransportSize, kIconGrid, kIconGrid, DrawPlay},
+    {"media-playback-stop-7.png", kTransportSize, kTransportSize, kIconGrid, kIconGrid, DrawStop},
+    {"media-record.png", kTransportSize, kTransportSize, kIconGrid, kIconGrid, DrawRecord},
     {"Harmorel.png", int(kBannerWidth), int(kBannerHeight), kBannerWidth, kBannerHeight,
-     drawBanner},
-    {"", kAppIconSize, kAppIconSize, kEmblemGrid, kEmblemGrid, drawEmblem},
+     DrawBanner},
+    {"", kAppIconSize, kAppIconSize, kEmblemGrid, kEmblemGrid, DrawEmblem},
 };
 
 } // namespace
@@ -54,11 +54,11 @@ int main(int argc, char** argv)
     }
     for (const Picture& picture : kPictures) {
         Canvas canvas(picture.width, picture.height, picture.gridWidth, picture.gridHeight);
-        picture.draw(canvas.context());
+        picture.draw(canvas.Context());
         const std::string path =
             *picture.file ? (toolbar / picture.file).string() : appIcon.string();
         std::string error;
-        if (!canvas.savePng(path, error)) {
+        if (!canvas.SavePng(path, error)) {
             std::fprintf(stderr, "%s: %s\n", path.c_str(), error.c_str());
             return 1;
         }

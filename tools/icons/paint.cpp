@@ -4,12 +4,12 @@
 
 namespace harmorel::icons {
 
-void setColour(cairo_t* cr, Rgb colour, double alpha)
+void SetColour(cairo_t* cr, Rgb colour, double alpha)
 {
     cairo_set_source_rgba(cr, colour.r, colour.g, colour.b, alpha);
 }
 
-void roundedRect(cairo_t* cr, double x, double y, double w, double h, double radius)
+void RoundedRect(cairo_t* cr, double x, double y, double w, double h, double radius)
 {
     constexpr double quarter = M_PI / 2;
     cairo_new_sub_path(cr);
@@ -20,7 +20,7 @@ void roundedRect(cairo_t* cr, double x, double y, double w, double h, double rad
     cairo_close_path(cr);
 }
 
-cairo_pattern_t* verticalGradient(double y0, double y1, Rgb top, Rgb bottom)
+cairo_pattern_t* VerticalGradient(double y0, double y1, Rgb top, Rgb bottom)
 {
     cairo_pattern_t* gradient = cairo_pattern_create_linear(0, y0, 0, y1);
     cairo_pattern_add_color_stop_rgb(gradient, 0, top.r, top.g, top.b);
@@ -28,15 +28,15 @@ cairo_pattern_t* verticalGradient(double y0, double y1, Rgb top, Rgb bottom)
     return gradient;
 }
 
-void fillVertical(cairo_t* cr, double y0, double y1, Rgb top, Rgb bottom)
+void FillVertical(cairo_t* cr, double y0, double y1, Rgb top, Rgb bottom)
 {
-    cairo_pattern_t* gradient = verticalGradient(y0, y1, top, bottom);
+    cairo_pattern_t* gradient = VerticalGradient(y0, y1, top, bottom);
     cairo_set_source(cr, gradient);
     cairo_fill_preserve(cr);
     cairo_pattern_destroy(gradient);
 }
 
-void fillRadial(cairo_t* cr, double cx, double cy, double radius, Rgb inner, Rgb outer)
+void FillRadial(cairo_t* cr, double cx, double cy, double radius, Rgb inner, Rgb outer)
 {
     cairo_pattern_t* gradient = cairo_pattern_create_radial(cx, cy, 0, cx, cy, radius);
     cairo_pattern_add_color_stop_rgb(gradient, 0, inner.r, inner.g, inner.b);
@@ -46,14 +46,14 @@ void fillRadial(cairo_t* cr, double cx, double cy, double radius, Rgb inner, Rgb
     cairo_pattern_destroy(gradient);
 }
 
-void outline(cairo_t* cr, Rgb colour, double width, double alpha)
+void Outline(cairo_t* cr, Rgb colour, double width, double alpha)
 {
-    setColour(cr, colour, alpha);
+    SetColour(cr, colour, alpha);
     cairo_set_line_width(cr, width);
     cairo_stroke_preserve(cr);
 }
 
-void shadow(cairo_t* cr, double dy, double alpha)
+void Shadow(cairo_t* cr, double dy, double alpha)
 {
     // A few widening strokes of falling strength stand in for a blur, which cairo lacks.
     cairo_path_t* path = cairo_copy_path(cr);

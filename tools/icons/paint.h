@@ -9,24 +9,24 @@ struct Rgb {
     double r, g, b;
 };
 
-constexpr Rgb rgb(unsigned hex)
+constexpr Rgb RgbOf(unsigned hex)
 {
     return {((hex >> 16) & 0xFF) / 255.0, ((hex >> 8) & 0xFF) / 255.0, (hex & 0xFF) / 255.0};
 }
 
-void setColour(cairo_t* cr, Rgb colour, double alpha = 1.0);
-void roundedRect(cairo_t* cr, double x, double y, double w, double h, double radius);
+void SetColour(cairo_t* cr, Rgb colour, double alpha = 1.0);
+void RoundedRect(cairo_t* cr, double x, double y, double w, double h, double radius);
 
-cairo_pattern_t* verticalGradient(double y0, double y1, Rgb top, Rgb bottom);
+cairo_pattern_t* VerticalGradient(double y0, double y1, Rgb top, Rgb bottom);
 
 // Fills the current path (and keeps it) with a gradient from `top` at y0 to `bottom` at y1.
-void fillVertical(cairo_t* cr, double y0, double y1, Rgb top, Rgb bottom);
-void fillRadial(cairo_t* cr, double cx, double cy, double radius, Rgb inner, Rgb outer);
+void FillVertical(cairo_t* cr, double y0, double y1, Rgb top, Rgb bottom);
+void FillRadial(cairo_t* cr, double cx, double cy, double radius, Rgb inner, Rgb outer);
 
 // Strokes the current path (and keeps it) in one colour.
-void outline(cairo_t* cr, Rgb colour, double width, double alpha = 1.0);
+void Outline(cairo_t* cr, Rgb colour, double width, double alpha = 1.0);
 
 // A soft drop shadow under the current path, drawn before the shape itself.
-void shadow(cairo_t* cr, double dy, double alpha);
+void Shadow(cairo_t* cr, double dy, double alpha);
 
 } // namespace harmorel::icons

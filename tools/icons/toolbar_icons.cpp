@@ -9,7 +9,7 @@ namespace harmorel::icons {
 
 namespace {
 
-void beamedNotes(cairo_t* cr)
+void BeamedNotes(cairo_t* cr)
 {
     const auto notePath = [cr] {
         for (const double x : {18.5, 30.5}) {
@@ -32,16 +32,16 @@ void beamedNotes(cairo_t* cr)
     };
     notePath();
     // A pale halo keeps the notes readable on the folder's warm colour at small sizes.
-    outline(cr, rgb(0xFFF6DA), 2.4, 0.85);
+    Outline(cr, RgbOf(0xFFF6DA), 2.4, 0.85);
     cairo_new_path(cr);
     notePath();
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
-    fillVertical(cr, 18, 39, rgb(0x2F5CA8), rgb(0x142B5C));
+    FillVertical(cr, 18, 39, RgbOf(0x2F5CA8), RgbOf(0x142B5C));
     cairo_new_path(cr);
 }
 
 // The floppy disk both save pictures share; the label is left to the caller.
-void floppy(cairo_t* cr)
+void Floppy(cairo_t* cr)
 {
     cairo_move_to(cr, 9, 5);
     cairo_line_to(cr, 37, 5);
@@ -53,28 +53,28 @@ void floppy(cairo_t* cr)
     cairo_line_to(cr, 5, 8);
     cairo_arc(cr, 8, 8, 3, M_PI, 1.5 * M_PI);
     cairo_close_path(cr);
-    shadow(cr, 1.2, 0.25);
-    fillVertical(cr, 5, 43, rgb(0x4B8DE0), rgb(0x1D4A94));
-    outline(cr, rgb(0x133466), 1.2);
+    Shadow(cr, 1.2, 0.25);
+    FillVertical(cr, 5, 43, RgbOf(0x4B8DE0), RgbOf(0x1D4A94));
+    Outline(cr, RgbOf(0x133466), 1.2);
     cairo_new_path(cr);
 
     // The metal shutter with its window onto the disk.
-    roundedRect(cr, 14, 5.6, 20, 13, 1.2);
-    fillVertical(cr, 5, 19, rgb(0xF1F4F7), rgb(0xA4AFBC));
-    outline(cr, rgb(0x5E6B7A), 0.8);
+    RoundedRect(cr, 14, 5.6, 20, 13, 1.2);
+    FillVertical(cr, 5, 19, RgbOf(0xF1F4F7), RgbOf(0xA4AFBC));
+    Outline(cr, RgbOf(0x5E6B7A), 0.8);
     cairo_new_path(cr);
-    roundedRect(cr, 27, 8, 4.5, 8.5, 0.8);
-    setColour(cr, rgb(0x27313D));
+    RoundedRect(cr, 27, 8, 4.5, 8.5, 0.8);
+    SetColour(cr, RgbOf(0x27313D));
     cairo_fill(cr);
 
     // The paper label.
-    roundedRect(cr, 10, 23.5, 28, 17.5, 1.6);
-    fillVertical(cr, 23.5, 41, rgb(0xFFFFFF), rgb(0xDCE2EA));
-    outline(cr, rgb(0x8C9AAD), 0.6);
+    RoundedRect(cr, 10, 23.5, 28, 17.5, 1.6);
+    FillVertical(cr, 23.5, 41, RgbOf(0xFFFFFF), RgbOf(0xDCE2EA));
+    Outline(cr, RgbOf(0x8C9AAD), 0.6);
     cairo_new_path(cr);
 }
 
-void labelWaveform(cairo_t* cr)
+void LabelWaveform(cairo_t* cr)
 {
     cairo_move_to(cr, 12.5, 32.2);
     for (double x = 12.5; x <= 35.5; x += 0.25) {
@@ -82,28 +82,28 @@ void labelWaveform(cairo_t* cr)
         const double envelope = std::sin(M_PI * u) * (1.0 - 0.35 * u);
         cairo_line_to(cr, x, 32.2 - 6.2 * envelope * std::sin(2 * M_PI * u * 4.5));
     }
-    setColour(cr, rgb(0x1F5FBF));
+    SetColour(cr, RgbOf(0x1F5FBF));
     cairo_set_line_width(cr, 1.7);
     cairo_stroke(cr);
 }
 
-void labelLines(cairo_t* cr)
+void LabelLines(cairo_t* cr)
 {
     for (const double y : {28.0, 32.0, 36.0}) {
         cairo_move_to(cr, 13.5, y);
         cairo_line_to(cr, y == 36.0 ? 25.0 : 34.5, y);
     }
-    setColour(cr, rgb(0x9AA7B8));
+    SetColour(cr, RgbOf(0x9AA7B8));
     cairo_set_line_width(cr, 1.3);
     cairo_stroke(cr);
 }
 
-void exportArrow(cairo_t* cr)
+void ExportArrow(cairo_t* cr)
 {
     cairo_arc(cr, 35.5, 35.5, 10.5, 0, 2 * M_PI);
-    shadow(cr, 1.0, 0.3);
-    fillRadial(cr, 32, 30, 14, rgb(0xFFC46B), rgb(0xE86A0A));
-    outline(cr, rgb(0xA34A06), 1.0);
+    Shadow(cr, 1.0, 0.3);
+    FillRadial(cr, 32, 30, 14, RgbOf(0xFFC46B), RgbOf(0xE86A0A));
+    Outline(cr, RgbOf(0xA34A06), 1.0);
     cairo_new_path(cr);
 
     cairo_move_to(cr, 29.0, 35.5);
@@ -111,13 +111,13 @@ void exportArrow(cairo_t* cr)
     cairo_move_to(cr, 36.0, 30.0);
     cairo_line_to(cr, 41.5, 35.5);
     cairo_line_to(cr, 36.0, 41.0);
-    setColour(cr, rgb(0xFFFFFF));
+    SetColour(cr, RgbOf(0xFFFFFF));
     cairo_set_line_width(cr, 3.0);
     cairo_stroke(cr);
 }
 
 // The upper half of a glossy button catches the light.
-void gloss(cairo_t* cr, double top, double bottom)
+void Gloss(cairo_t* cr, double top, double bottom)
 {
     cairo_save(cr);
     cairo_clip_preserve(cr);
@@ -133,20 +133,20 @@ void gloss(cairo_t* cr, double top, double bottom)
 
 } // namespace
 
-void drawFolderSound(cairo_t* cr)
+void DrawFolderSound(cairo_t* cr)
 {
     // The back of the folder with its tab.
-    roundedRect(cr, 4, 7, 17, 8, 2.5);
-    roundedRect(cr, 4, 10, 40, 32, 3);
+    RoundedRect(cr, 4, 7, 17, 8, 2.5);
+    RoundedRect(cr, 4, 10, 40, 32, 3);
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
-    shadow(cr, 1.2, 0.25);
-    fillVertical(cr, 7, 42, rgb(0xE0A43A), rgb(0xB06E12));
-    outline(cr, rgb(0x8A5509), 1.0);
+    Shadow(cr, 1.2, 0.25);
+    FillVertical(cr, 7, 42, RgbOf(0xE0A43A), RgbOf(0xB06E12));
+    Outline(cr, RgbOf(0x8A5509), 1.0);
     cairo_new_path(cr);
 
     // A sheet sticking out of it.
-    roundedRect(cr, 8, 13, 32, 14, 1.5);
-    fillVertical(cr, 13, 27, rgb(0xFFFFFF), rgb(0xE6E6E2));
+    RoundedRect(cr, 8, 13, 32, 14, 1.5);
+    FillVertical(cr, 13, 27, RgbOf(0xFFFFFF), RgbOf(0xE6E6E2));
     cairo_new_path(cr);
 
     // The front, tilted a little towards the viewer.
@@ -160,69 +160,69 @@ void drawFolderSound(cairo_t* cr)
     cairo_line_to(cr, 4.5, 20.0);
     cairo_arc(cr, 6.5, 20.0, 2, M_PI, 1.5 * M_PI);
     cairo_close_path(cr);
-    fillVertical(cr, 18, 43, rgb(0xFFD86A), rgb(0xF0A323));
-    outline(cr, rgb(0x9C600C), 1.0);
+    FillVertical(cr, 18, 43, RgbOf(0xFFD86A), RgbOf(0xF0A323));
+    Outline(cr, RgbOf(0x9C600C), 1.0);
     cairo_new_path(cr);
     cairo_move_to(cr, 7.0, 19.3);
     cairo_line_to(cr, 41.0, 19.3);
-    setColour(cr, rgb(0xFFFFFF), 0.6);
+    SetColour(cr, RgbOf(0xFFFFFF), 0.6);
     cairo_set_line_width(cr, 1.0);
     cairo_stroke(cr);
 
-    beamedNotes(cr);
+    BeamedNotes(cr);
 }
 
-void drawSaveMusic(cairo_t* cr)
+void DrawSaveMusic(cairo_t* cr)
 {
-    floppy(cr);
-    labelWaveform(cr);
+    Floppy(cr);
+    LabelWaveform(cr);
 }
 
-void drawExport(cairo_t* cr)
+void DrawExport(cairo_t* cr)
 {
     cairo_save(cr);
     cairo_scale(cr, 0.84, 0.84);
-    floppy(cr);
-    labelLines(cr);
+    Floppy(cr);
+    LabelLines(cr);
     cairo_restore(cr);
-    exportArrow(cr);
+    ExportArrow(cr);
 }
 
-void drawPlay(cairo_t* cr)
+void DrawPlay(cairo_t* cr)
 {
     cairo_move_to(cr, 15, 9.5);
     cairo_line_to(cr, 39.5, 24);
     cairo_line_to(cr, 15, 38.5);
     cairo_close_path(cr);
-    shadow(cr, 1.2, 0.25);
+    Shadow(cr, 1.2, 0.25);
     // Wide round-joined strokes round the corners: a dark rim, then the face's own colours.
-    outline(cr, rgb(0x17702A), 6.5);
-    cairo_pattern_t* face = verticalGradient(7, 41, rgb(0x6EDC6E), rgb(0x1C8F2C));
+    Outline(cr, RgbOf(0x17702A), 6.5);
+    cairo_pattern_t* face = VerticalGradient(7, 41, RgbOf(0x6EDC6E), RgbOf(0x1C8F2C));
     cairo_set_source(cr, face);
     cairo_set_line_width(cr, 4.5);
     cairo_stroke_preserve(cr);
     cairo_fill_preserve(cr);
     cairo_pattern_destroy(face);
-    gloss(cr, 7, 41);
+    Gloss(cr, 7, 41);
     cairo_new_path(cr);
 }
 
-void drawStop(cairo_t* cr)
+void DrawStop(cairo_t* cr)
 {
-    roundedRect(cr, 10, 10, 28, 28, 4.5);
-    shadow(cr, 1.2, 0.25);
-    fillVertical(cr, 10, 38, rgb(0x7E8DA3), rgb(0x34425A));
-    outline(cr, rgb(0x1F2838), 1.2);
-    gloss(cr, 10, 38);
+    RoundedRect(cr, 10, 10, 28, 28, 4.5);
+    Shadow(cr, 1.2, 0.25);
+    FillVertical(cr, 10, 38, RgbOf(0x7E8DA3), RgbOf(0x34425A));
+    Outline(cr, RgbOf(0x1F2838), 1.2);
+    Gloss(cr, 10, 38);
     cairo_new_path(cr);
 }
 
-void drawRecord(cairo_t* cr)
+void DrawRecord(cairo_t* cr)
 {
     cairo_arc(cr, 24, 24, 14.5, 0, 2 * M_PI);
-    shadow(cr, 1.2, 0.25);
-    fillRadial(cr, 20, 18, 20, rgb(0xFF8A78), rgb(0xC0101B));
-    outline(cr, rgb(0x7E0A10), 1.2);
+    Shadow(cr, 1.2, 0.25);
+    FillRadial(cr, 20, 18, 20, RgbOf(0xFF8A78), RgbOf(0xC0101B));
+    Outline(cr, RgbOf(0x7E0A10), 1.2);
     cairo_new_path(cr);
     cairo_save(cr);
     cairo_translate(cr, 24, 16.5);

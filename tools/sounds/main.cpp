@@ -14,14 +14,14 @@ struct DefaultSound {
 };
 
 constexpr DefaultSound kSounds[] = {
-    {"Akkord 09.wav", harmorel::sounds::chordStab},
-    {"Dose 1.wav", harmorel::sounds::canHit},
-    {"Elektro 09.wav", harmorel::sounds::electroHit},
-    {"Flanged 5.wav", harmorel::sounds::flangedNoise},
-    {"Fx 03.wav", harmorel::sounds::electricPiano},
-    {"Fx 09.wav", harmorel::sounds::laserSweep},
-    {"Hit 09.wav", harmorel::sounds::snareHit},
-    {"Kupfer 1.wav", harmorel::sounds::copperCymbal},
+    {"Akkord 09.wav", harmorel::sounds::ChordStab},
+    {"Dose 1.wav", harmorel::sounds::CanHit},
+    {"Elektro 09.wav", harmorel::sounds::ElectroHit},
+    {"Flanged 5.wav", harmorel::sounds::FlangedNoise},
+    {"Fx 03.wav", harmorel::sounds::ElectricPiano},
+    {"Fx 09.wav", harmorel::sounds::LaserSweep},
+    {"Hit 09.wav", harmorel::sounds::SnareHit},
+    {"Kupfer 1.wav", harmorel::sounds::CopperCymbal},
 };
 
 } // namespace
@@ -41,10 +41,10 @@ int main(int argc, char** argv)
     }
     for (const DefaultSound& sound : kSounds) {
         harmorel::sounds::Stereo signal = sound.make();
-        harmorel::sounds::finish(signal);
+        harmorel::sounds::Finish(signal);
         std::string error;
         const std::string path = (folder / sound.file).string();
-        if (!harmorel::sounds::writeWav(path, signal, error)) {
+        if (!harmorel::sounds::WriteWav(path, signal, error)) {
             std::fprintf(stderr, "%s: %s\n", path.c_str(), error.c_str());
             return 1;
         }

@@ -13,15 +13,15 @@ struct Mode {
 };
 
 // Rings a set of resonances, alternately a little left and right.
-void ring(Stereo& out, const Mode* modes, std::size_t count, double spread)
+void Ring(Stereo& out, const Mode* modes, std::size_t count, double spread)
 {
     for (std::size_t m = 0; m < count; ++m) {
         const double pan = m % 2 ? spread : -spread;
-        for (std::size_t i = 0; i < out.frames(); ++i) {
-            const double t = Stereo::time(i);
-            out.add(i,
+        for (std::size_t i = 0; i < out.Frames(); ++i) {
+            const double t = Stereo::Time(i);
+            out.Add(i,
                     modes[m].level * std::sin(2 * kPi * modes[m].hz * t) *
-                        decay(t, modes[m].seconds, 0.0005),
+                        Decay(t, modes[m].seconds, 0.0005),
                     pan);
         }
     }
@@ -29,7 +29,7 @@ void ring(Stereo& out, const Mode* modes, std::size_t count, double spread)
 
 } // namespace
 
-Stereo canHit()
+Stereo CanHit()
 {
     // A tin can: bright inharmonic modes dying fast, a hollow thump and the stick's click.
     constexpr std::array<Mode, 7> modes = {{{412, 0.5, 0.09},
@@ -40,36 +40,36 @@ Stereo canHit()
                                             {4270, 0.25, 0.03},
                                             {5390, 0.2, 0.02}}};
     Stereo out(0.6);
-    ring(out, modes.data(), modes.size(), 0.25);
+    Ring(out, modes.data(), modes.size(), 0.25);
     Noise noise(0x0D05E001);
-    Biquad click = Biquad::bandPass(3000, 0.8);
-    for (std::size_t i = 0; i < out.frames(); ++i) {
-        const double t = Stereo::time(i);
-        out.add(i, 0.6 * std::sin(2 * kPi * 160 * t) * decay(t, 0.04, 0.001));
-        out.add(i, 2.0 * click.process(noise.next()) * decay(t, 0.006, 0.0));
+    Biquad click = Biquad::BandPass(3000, 0.8);
+    for (std::size_t i = 0; i < out.Frames(); ++i) {
+        const double t = Stereo::Time(i);
+        out.Add(i, 0.6 * std::sin(2 * kPi * 160 * t) * Decay(t, 0.04, 0.001));
+        out.Add(i, 2.0 * click.Process(noise.Next()) * Decay(t, 0.006, 0.0));
     }
     return out;
 }
 
-Stereo flangedNoise()
+Stereo FlangedNoise()
 {
     // One noise through two flangers whose sweeps run a quarter turn apart: a swirl
     // that moves between the sides.
     constexpr double seconds = 1.8, feedback = 0.7;
     Stereo out(seconds);
     Noise noise(0xF1A96ED5);
-    Biquad soften = Biquad::lowPass(9000);
-    std::vector<double> source(out.frames());
+    Biquad soften = Biquad::LowPass(9000);
+    std::vector<double> source(out.Frames());
     for (std::size_t i = 0; i < source.size(); ++i) {
-        const double t = Stereo::time(i);
+        const double t = Stereo::Time(i);
         const double swell =
             t < 0.35 ? 0.5 - 0.5 * std::cos(kPi * t / 0.35) : std::exp(-(t - 0.35) / 0.45);
-        source[i] = soften.process(noise.next()) * swell;
+        source[i] = soften.Process(noise.Next()) * swell;
     }
     for (const double offset : {0.0, kPi / 2}) {
         std::vector<double>& channel = offset == 0.0 ? out.left : out.right;
         for (std::size_t i = 0; i < source.size(); ++i) {
-            const double t = Stereo::time(i);
+            const double t = Stereo::Time(i);
             const double delay =
                 (0.0004 + 0.006 * (0.5 - 0.5 * std::cos(2 * kPi * 0.7 * t + offset))) * kRate;
             const double at = double(i) - delay;
@@ -85,27 +85,27 @@ Stereo flangedNoise()
     return out;
 }
 
-Stereo snareHit()
+Stereo SnareHit()
 {
     // A tuned drum body with a pitch drop under a band of noise, a little wider than mono.
     Stereo out(0.7);
     Noise leftNoise(0x41770009), rightNoise(0x41770090);
-    std::array<Biquad, 2> low = {Biquad::highPass(1500), Biquad::highPass(1500)};
-    std::array<Biquad, 2> high = {Biquad::lowPass(9000), Biquad::lowPass(9000)};
+    std::array<Biquad, 2> low = {Biquad::HighPass(1500), Biquad::HighPass(1500)};
+    std::array<Biquad, 2> high = {Biquad::LowPass(9000), Biquad::LowPass(9000)};
     double phase = 0;
-    for (std::size_t i = 0; i < out.frames(); ++i) {
-        const double t = Stereo::time(i);
+    for (std::size_t i = 0; i < out.Frames(); ++i) {
+        const double t = Stereo::Time(i);
         phase += 2 * kPi * (175 + 90 * std::exp(-t / 0.015)) / kRate;
-        const double body = 0.9 * std::sin(phase) * decay(t, 0.07, 0.0008) +
-                            0.4 * std::sin(2 * kPi * 330 * t) * decay(t, 0.05, 0.0008);
-        const double rattle = decay(t, 0.14, 0.001) * 0.7;
-        out.left[i] = body + rattle * high[0].process(low[0].process(leftNoise.next()));
-        out.right[i] = body + rattle * high[1].process(low[1].process(rightNoise.next()));
+        const double body = 0.9 * std::sin(phase) * Decay(t, 0.07, 0.0008) +
+                            0.4 * std::sin(2 * kPi * 330 * t) * Decay(t, 0.05, 0.0008);
+        const double rattle = Decay(t, 0.14, 0.001) * 0.7;
+        out.left[i] = body + rattle * high[0].Process(low[0].Process(leftNoise.Next()));
+        out.right[i] = body + rattle * high[1].Process(low[1].Process(rightNoise.Next()));
     }
     return out;
 }
 
-Stereo copperCymbal()
+Stereo CopperCymbal()
 {
     // Six square waves at metallic, unrelated ratios, high-passed, with a few ringing
     // partials and some air on top.
@@ -113,20 +113,20 @@ Stereo copperCymbal()
     constexpr std::array<Mode, 4> partials = {
         {{3130, 0.12, 0.9}, {4410, 0.12, 0.7}, {5870, 0.1, 0.5}, {7650, 0.08, 0.35}}};
     Stereo out(1.9);
-    ring(out, partials.data(), partials.size(), 0.4);
-    Biquad metalFilter = Biquad::highPass(4500);
-    std::array<Biquad, 2> airFilter = {Biquad::highPass(7000), Biquad::highPass(7000)};
+    Ring(out, partials.data(), partials.size(), 0.4);
+    Biquad metalFilter = Biquad::HighPass(4500);
+    std::array<Biquad, 2> airFilter = {Biquad::HighPass(7000), Biquad::HighPass(7000)};
     std::array<Noise, 2> air = {Noise(0xC0FFE001), Noise(0xC0FFE002)};
-    for (std::size_t i = 0; i < out.frames(); ++i) {
-        const double t = Stereo::time(i);
+    for (std::size_t i = 0; i < out.Frames(); ++i) {
+        const double t = Stereo::Time(i);
         double metal = 0;
         for (const double hz : squares)
             metal += std::fmod(hz * t, 1.0) < 0.5 ? 1.0 : -1.0;
         metal /= squares.size();
-        const double clang = metalFilter.process(metal) * decay(t, 0.55, 0.001);
-        const double hiss = 0.3 * decay(t, 0.3, 0.001);
-        out.left[i] += clang + hiss * airFilter[0].process(air[0].next());
-        out.right[i] += clang + hiss * airFilter[1].process(air[1].next());
+        const double clang = metalFilter.Process(metal) * Decay(t, 0.55, 0.001);
+        const double hiss = 0.3 * Decay(t, 0.3, 0.001);
+        out.left[i] += clang + hiss * airFilter[0].Process(air[0].Next());
+        out.right[i] += clang + hiss * airFilter[1].Process(air[1].Next());
     }
     return out;
 }

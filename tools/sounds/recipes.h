@@ -6,13 +6,13 @@
 
 namespace harmorel::sounds {
 
-Stereo chordStab();     // "Akkord 09"
-Stereo electricPiano(); // "Fx 03", the piano's source: a clear pitch, A3
-Stereo laserSweep();    // "Fx 09"
-Stereo electroHit();    // "Elektro 09"
-Stereo canHit();        // "Dose 1"
-Stereo flangedNoise();  // "Flanged 5"
-Stereo snareHit();      // "Hit 09"
-Stereo copperCymbal();  // "Kupfer 1"
+Stereo ChordStab();     // "Akkord 09"
+Stereo ElectricPiano(); // "Fx 03", the piano's source: a clear pitch, A3
+Stereo LaserSweep();    // "Fx 09"
+Stereo ElectroHit();    // "Elektro 09"
+Stereo CanHit();        // "Dose 1"
+Stereo FlangedNoise();  // "Flanged 5"
+Stereo SnareHit();      // "Hit 09"
+Stereo CopperCymbal();  // "Kupfer 1"
 
 } // namespace harmorel::sounds

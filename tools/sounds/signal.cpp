@@ -10,7 +10,7 @@ Stereo::Stereo(double seconds)
 {
 }
 
-void Stereo::add(std::size_t frame, double value, double pan)
+void Stereo::Add(std::size_t frame, double value, double pan)
 {
     // Constant-power panning: a source moved to one side keeps its loudness.
     const double angle = (std::clamp(pan, -1.0, 1.0) + 1.0) * kPi / 4.0;
@@ -18,7 +18,7 @@ void Stereo::add(std::size_t frame, double value, double pan)
     right[frame] += value * std::sin(angle) * std::sqrt(2.0);
 }
 
-double Noise::next()
+double Noise::Next()
 {
     state_ ^= state_ << 13;
     state_ ^= state_ >> 17;
@@ -31,25 +31,25 @@ Biquad::Biquad(double b0, double b1, double b2, double a0, double a1, double a2)
 {
 }
 
-Biquad Biquad::lowPass(double hz, double q)
+Biquad Biquad::LowPass(double hz, double q)
 {
     const double w = 2 * kPi * hz / kRate, alpha = std::sin(w) / (2 * q), c = std::cos(w);
     return Biquad((1 - c) / 2, 1 - c, (1 - c) / 2, 1 + alpha, -2 * c, 1 - alpha);
 }
 
-Biquad Biquad::highPass(double hz, double q)
+Biquad Biquad::HighPass(double hz, double q)
 {
     const double w = 2 * kPi * hz / kRate, alpha = std::sin(w) / (2 * q), c = std::cos(w);
     return Biquad((1 + c) / 2, -(1 + c), (1 + c) / 2, 1 + alpha, -2 * c, 1 - alpha);
 }
 
-Biquad Biquad::bandPass(double hz, double q)
+Biquad Biquad::BandPass(double hz, double q)
 {
     const double w = 2 * kPi * hz / kRate, alpha = std::sin(w) / (2 * q), c = std::cos(w);
     return Biquad(alpha, 0, -alpha, 1 + alpha, -2 * c, 1 - alpha);
 }
 
-double Biquad::process(double x)
+double Biquad::Process(double x)
 {
     const double y = b0_ * x + b1_ * x1_ + b2_ * x2_ - a1_ * y1_ - a2_ * y2_;
     x2_ = x1_;
@@ -59,7 +59,7 @@ double Biquad::process(double x)
     return y;
 }
 
-double decay(double t, double seconds, double attack)
+double Decay(double t, double seconds, double attack)
 {
     const double rise = attack > 0 ? std::min(1.0, t / attack) : 1.0;
     return rise * std::exp(-t / seconds);

@@ -14,9 +14,9 @@ constexpr double kPi = 3.14159265358979323846;
 struct Stereo {
     explicit Stereo(double seconds);
 
-    std::size_t frames() const { return left.size(); }
-    static double time(std::size_t frame) { return double(frame) / kRate; }
-    void add(std::size_t frame, double value, double pan = 0.0);
+    std::size_t Frames() const { return left.size(); }
+    static double Time(std::size_t frame) { return double(frame) / kRate; }
+    void Add(std::size_t frame, double value, double pan = 0.0);
 
     std::vector<double> left;
     std::vector<double> right;
@@ -26,7 +26,7 @@ struct Stereo {
 class Noise {
 public:
     explicit Noise(std::uint32_t seed) : state_(seed ? seed : 1u) {}
-    double next(); // uniform in [-1, 1)
+    double Next(); // uniform in [-1, 1)
 
 private:
     std::uint32_t state_;
@@ -35,10 +35,10 @@ private:
 // RBJ cookbook biquad, direct form I.
 class Biquad {
 public:
-    static Biquad lowPass(double hz, double q = 0.7071);
-    static Biquad highPass(double hz, double q = 0.7071);
-    static Biquad bandPass(double hz, double q);
-    double process(double x);
+    static Biquad LowPass(double hz, double q = 0.7071);
+    static Biquad HighPass(double hz, double q = 0.7071);
+    static Biquad BandPass(double hz, double q);
+    double Process(double x);
 
 private:
     Biquad(double b0, double b1, double b2, double a0, double a1, double a2);
@@ -47,6 +47,6 @@ private:
 };
 
 // Exponential decay with a short linear attack, the envelope most of the sounds use.
-double decay(double t, double seconds, double attack = 0.002);
+double Decay(double t, double seconds, double attack = 0.002);
 
 } // namespace harmorel::sounds

@@ -10,7 +10,7 @@ namespace harmorel::sounds {
 
 namespace {
 
-void fade(Stereo& sound, std::size_t first, std::size_t count, bool in)
+void Fade(Stereo& sound, std::size_t first, std::size_t count, bool in)
 {
     for (std::size_t k = 0; k < count; ++k) {
         const double ramp = 0.5 - 0.5 * std::cos(kPi * double(k) / double(count));
@@ -22,14 +22,14 @@ void fade(Stereo& sound, std::size_t first, std::size_t count, bool in)
 
 } // namespace
 
-void finish(Stereo& sound)
+void Finish(Stereo& sound)
 {
-    const std::size_t frames = sound.frames();
+    const std::size_t frames = sound.Frames();
     const auto in = std::min(frames, std::size_t(kFadeInSeconds * kRate));
     const auto out = std::min(frames - in, std::size_t(kFadeOutSeconds * kRate));
-    fade(sound, 0, in, true);
+    Fade(sound, 0, in, true);
     // The last frame ends at silence exactly, so the sound stops without a click.
-    fade(sound, frames - out, out, false);
+    Fade(sound, frames - out, out, false);
     if (out > 0) {
         sound.left[frames - 1] = 0;
         sound.right[frames - 1] = 0;
@@ -47,7 +47,7 @@ void finish(Stereo& sound)
     }
 }
 
-bool writeWav(const std::string& path, const Stereo& sound, std::string& error)
+bool WriteWav(const std::string& path, const Stereo& sound, std::string& error)
 {
     SF_INFO info{};
     info.samplerate = kRate;
@@ -58,16 +58,16 @@ bool writeWav(const std::string& path, const Stereo& sound, std::string& error)
         error = sf_strerror(nullptr);
         return false;
     }
-    std::vector<std::int16_t> pcm(sound.frames() * 2);
-    for (std::size_t i = 0; i < sound.frames(); ++i) {
+    std::vector<std::int16_t> pcm(sound.Frames() * 2);
+    for (std::size_t i = 0; i < sound.Frames(); ++i) {
         pcm[2 * i] = std::int16_t(std::lround(std::clamp(sound.left[i], -1.0, 1.0) * 32767));
         pcm[2 * i + 1] = std::int16_t(std::lround(std::clamp(sound.right[i], -1.0, 1.0) * 32767));
     }
-    const sf_count_t written = sf_writef_short(file, pcm.data(), sf_count_t(sound.frames()));
-    if (written != sf_count_t(sound.frames()))
+    const sf_count_t written = sf_writef_short(file, pcm.data(), sf_count_t(sound.Frames()));
+    if (written != sf_count_t(sound.Frames()))
         error = sf_strerror(file);
     const bool closed = sf_close(file) == 0;
-    if (written == sf_count_t(sound.frames()) && !closed)
+    if (written == sf_count_t(sound.Frames()) && !closed)
         error = "cannot close the file";
     return error.empty();
 }

@@ -13,7 +13,7 @@ constexpr double kPeak = 0.7079; // -3 dBFS
 constexpr double kFadeInSeconds = 0.001;
 constexpr double kFadeOutSeconds = 0.05;
 
-void finish(Stereo& sound);
-bool writeWav(const std::string& path, const Stereo& sound, std::string& error);
+void Finish(Stereo& sound);
+bool WriteWav(const std::string& path, const Stereo& sound, std::string& error);
 
 } // namespace harmorel::sounds

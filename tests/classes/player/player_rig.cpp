@@ -95,7 +95,7 @@ bool Capture::Finish()
 {
     AudioDeviceShutdown();
     const soundcheck::Sound sound = soundcheck::ReadSound(path_);
-    if (!sound.ok || sound.channels != 2 || sound.rate != int(AUDIO_DEVICE_RATE)) {
+    if (!sound.ok || sound.channels != 2 || sound.rate != int(kAudioDeviceRate)) {
         return false;
     }
     samples_ = sound.samples;
@@ -106,20 +106,20 @@ soundcheck::Sound Capture::AsSound() const
 {
     soundcheck::Sound sound;
     sound.ok = true;
-    sound.rate = int(AUDIO_DEVICE_RATE);
-    sound.channels = int(AUDIO_DEVICE_CHANNELS);
+    sound.rate = int(kAudioDeviceRate);
+    sound.channels = int(kAudioDeviceChannels);
     sound.samples = samples_;
     return sound;
 }
 
 std::size_t Capture::FramesWritten() const
 {
-    return CaptureFileSize(path_) / (AUDIO_DEVICE_CHANNELS * sizeof(std::int16_t));
+    return CaptureFileSize(path_) / (kAudioDeviceChannels * sizeof(std::int16_t));
 }
 
 bool Capture::SoundedSince(std::size_t from) const
 {
-    return CaptureSoundedAfter(path_, std::max(from, header_) * AUDIO_DEVICE_CHANNELS *
+    return CaptureSoundedAfter(path_, std::max(from, header_) * kAudioDeviceChannels *
                                           sizeof(std::int16_t));
 }
 
@@ -143,7 +143,7 @@ std::vector<std::pair<std::size_t, std::size_t>> Capture::Runs() const
 bool ServeRendered(Object* app, const Capture& capture, std::chrono::milliseconds time)
 {
     const std::size_t until =
-        capture.FramesWritten() + static_cast<std::size_t>(time.count()) * AUDIO_DEVICE_RATE / 1000;
+        capture.FramesWritten() + static_cast<std::size_t>(time.count()) * kAudioDeviceRate / 1000;
     return ServeUntil(
         app, [&] { return capture.FramesWritten() >= until; }, std::chrono::seconds(30));
 }

@@ -55,7 +55,7 @@ void Mix(benchmark::State& state, const std::vector<std::pair<ULONG, ULONG>>& ki
         mixer.Add(desc);
     }
     std::vector<std::int16_t> out(BLOCK * 2);
-    const ULONG framesPerIteration = ULONG(AUDIO_DEVICE_RATE * SECONDS_PER_ITERATION);
+    const ULONG framesPerIteration = ULONG(kAudioDeviceRate * SECONDS_PER_ITERATION);
     double cpu = 0.0;
     double sound = 0.0;
     for (auto _ : state) {
