@@ -106,6 +106,8 @@ void Export(benchmark::State& state, LONG format, const char* name)
              MUIA_Exportprocess_Bitrate, 0, MUIA_Exportprocess_Quality, 0, TAG_DONE);
     const std::string path = (rig.folder / name).string();
     Timed(state, RUSAGE_THREAD, [&] {
+        // Each round writes a new file: over the last round's, the export would ask first.
+        std::filesystem::remove(path);
         MuiTestQueueAnswer("file", 1, path.c_str());
         DoMethod(rig.exporter, MUIM_Exportprocess_Export);
         return true;
