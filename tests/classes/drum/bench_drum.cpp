@@ -95,9 +95,7 @@ void TimeToFirstFrame(
         return;
     }
     const std::string capture = folder / "capture.wav";
-    AudioDeviceShutdown();
-    setenv("HARMOREL_AUDIO", ("capture:" + capture).c_str(), 1);
-    AudioDeviceBackend();
+    StartCaptureDevice(capture);
     for (auto _ : state) {
         std::this_thread::sleep_for(std::chrono::milliseconds(150)); // the last one ended
         const std::size_t before = CaptureFileSize(capture);

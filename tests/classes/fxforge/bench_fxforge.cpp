@@ -56,11 +56,7 @@ constexpr int kWarmUps = 2;
 // method itself (the main task).
 std::pair<double, double> PlayToFirstFrame(fxtest::MixerRig& rig, const std::string& capture)
 {
-    AudioDeviceShutdown();
-    setenv("HARMOREL_AUDIO", ("capture:" + capture).c_str(), 1);
-    AudioDeviceBackend();
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    const std::size_t before = CaptureFileSize(capture);
+    const std::size_t before = StartCaptureDevice(capture);
     const auto start = std::chrono::steady_clock::now();
     SetAttrs(rig.playLamp, MUIA_Lamp_State, 1, TAG_DONE);
     DoMethod(rig.mixer, MUIM_Fxforge_Play);

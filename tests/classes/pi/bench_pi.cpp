@@ -116,11 +116,7 @@ void BM_KeyToFirstFrame(benchmark::State& state)
     TempFolder folder;
     const std::string capture = folder / "capture.wav";
     for (auto _ : state) {
-        AudioDeviceShutdown();
-        setenv("HARMOREL_AUDIO", ("capture:" + capture).c_str(), 1);
-        AudioDeviceBackend();
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
-        const std::size_t before = CaptureFileSize(capture);
+        const std::size_t before = StartCaptureDevice(capture);
         const auto start = std::chrono::steady_clock::now();
         DoMethod(rig.pi, MUIM_Pi_Key, 72, 1);
         while (!CaptureSoundedAfter(capture, before)) {

@@ -13,6 +13,7 @@
 #include <muimaster/mui.h>
 #include <string>
 #include <support/temp_folder.h>
+#include <support/wait_for.h>
 #include <vector>
 
 // A lamp's state as set, with the task the set ran in.
@@ -103,14 +104,10 @@ void ServeOnce(Object* app);
 
 template <typename Done> bool ServeUntil(Object* app, Done done, std::chrono::milliseconds limit)
 {
-    const auto until = std::chrono::steady_clock::now() + limit;
-    for (;;) {
-        ServeOnce(app);
-        if (done()) {
-            return true;
-        }
-        if (std::chrono::steady_clock::now() > until) {
-            return false;
-        }
-    }
+    return testsupport::WaitFor(
+        [&] {
+            ServeOnce(app);
+            return done();
+        },
+        limit, std::chrono::microseconds(0));
 }

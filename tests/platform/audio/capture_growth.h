@@ -3,11 +3,13 @@
 // wait for a playback to begin.
 #pragma once
 
+#include <audio/audio.h>
 #include <chrono>
 #include <cstddef>
+#include <cstdlib>
 #include <fstream>
 #include <string>
-#include <thread>
+#include <support/wait_for.h>
 
 inline std::size_t CaptureFileSize(const std::string& path)
 {
@@ -35,12 +37,19 @@ inline bool CaptureSoundedAfter(const std::string& path, std::size_t from)
 // sounds, however late a loaded machine ran it. FALSE after half a minute.
 inline bool WaitForCaptureSound(const std::string& path, std::size_t from)
 {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!CaptureSoundedAfter(path, from)) {
-        if (std::chrono::steady_clock::now() >= until) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
+    return testsupport::WaitFor([&] { return CaptureSoundedAfter(path, from); },
+                                testsupport::kWaitLimit, std::chrono::milliseconds(2));
+}
+
+// Opens the audio device anew on the capture file at `path` and waits until it renders
+// (the file grows): a start timed from here is timed from a running device. Gives the
+// file's size then; what lies past it sounded from then on.
+inline std::size_t StartCaptureDevice(const std::string& path)
+{
+    AudioDeviceShutdown();
+    setenv("HARMOREL_AUDIO", ("capture:" + path).c_str(), 1);
+    AudioDeviceBackend();
+    const std::size_t opened = CaptureFileSize(path);
+    testsupport::WaitFor([&] { return CaptureFileSize(path) > opened; });
+    return CaptureFileSize(path);
 }

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <sstream>
 #include <support/temp_folder.h>
+#include <support/wait_for.h>
 #include <thread>
 #include <unistd.h>
 
@@ -25,13 +26,9 @@ using soundcheck::Tone;
 struct Ended {
     std::atomic<int> count{0};
     static void Call(void* user) { ++static_cast<Ended*>(user)->count; }
-    bool WaitFor(int n, std::chrono::milliseconds limit = 30s)
+    bool WaitFor(int n, std::chrono::milliseconds limit = testsupport::kWaitLimit)
     {
-        const auto until = std::chrono::steady_clock::now() + limit;
-        while (count < n && std::chrono::steady_clock::now() < until) {
-            std::this_thread::sleep_for(2ms);
-        }
-        return count >= n;
+        return testsupport::WaitFor([&] { return count >= n; }, limit, 2ms);
     }
 };
 

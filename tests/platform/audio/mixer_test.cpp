@@ -8,6 +8,7 @@
 #include <common/pcmconvert.h>
 #include <gtest/gtest.h>
 #include <support/pcm.h>
+#include <support/wait_for.h>
 #include <thread>
 
 namespace {
@@ -267,11 +268,7 @@ TEST(Mixer, RemoveWhileRenderingEndsWithoutTheEndCall)
         }
     });
     // The stream has joined and is being rendered when it is removed.
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (blocks < 3 && std::chrono::steady_clock::now() < until) {
-        std::this_thread::yield();
-    }
-    EXPECT_GE(blocks, 3);
+    EXPECT_TRUE(testsupport::WaitFor([&] { return blocks >= 3; })) << blocks;
     mixer.Remove(stream);
     run = false;
     audio.join();

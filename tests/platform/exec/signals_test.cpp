@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <semaphore>
 #include <set>
+#include <support/wait_for.h>
 #include <thread>
 
 namespace {
@@ -200,14 +201,7 @@ public:
     }
     template <typename Done> static bool Eventually(Done done)
     {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > until) {
-                return false;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
+        return testsupport::WaitFor(done);
     }
     std::function<void()> onFirstBlock;
     std::atomic<int> blocks{0};

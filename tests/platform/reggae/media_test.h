@@ -14,7 +14,7 @@
 #include <string>
 #include <support/sound_file.h>
 #include <support/temp_folder.h>
-#include <thread>
+#include <support/wait_for.h>
 
 namespace mediatest {
 
@@ -38,18 +38,11 @@ inline std::vector<std::int16_t> Sine(double frequency, int rate, int channels, 
 // instead of hanging it; takes the signals that arrived.
 inline ULONG WaitSignals(ULONG mask, std::chrono::milliseconds limit = std::chrono::seconds(30))
 {
-    const auto until = std::chrono::steady_clock::now() + limit;
-    for (;;) {
-        const ULONG arrived = SetSignal(0, 0) & mask;
-        if (arrived) {
-            SetSignal(0, arrived);
-            return arrived;
-        }
-        if (std::chrono::steady_clock::now() >= until) {
-            return 0;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    ULONG arrived = 0;
+    testsupport::WaitFor([&] { return (arrived = SetSignal(0, 0) & mask) != 0; }, limit,
+                         std::chrono::milliseconds(2));
+    SetSignal(0, arrived);
+    return arrived;
 }
 
 // The cycle of a format-choice group, found among its members.
@@ -74,10 +67,7 @@ protected:
     void SetUp() override
     {
         capture_ = folder_ / "capture.wav";
-        AudioDeviceShutdown();
-        setenv("HARMOREL_AUDIO", ("capture:" + capture_).c_str(), 1);
-        AudioDeviceBackend(); // opened now: what the file holds from here on is sound
-        header_ = CaptureFileSize(capture_);
+        header_ = StartCaptureDevice(capture_); // what the file holds from here on is sound
         SetSignal(0, SIGBREAKF_CTRL_C | SIGBREAKF_CTRL_D);
     }
 
