@@ -7,9 +7,11 @@
 
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -30,13 +32,23 @@ fxtest::MixerRig& Recording()
     return *rig;
 }
 
+// Stamps a number into the sample's first frames, never the same twice in the
+// process: the take keeps the samples it converted, by their bytes, so a sample it has
+// seen before (in an earlier repetition of the same benchmark) costs nothing.
+void MakeNew(std::vector<UBYTE>& pcm)
+{
+    static std::uint64_t stamp = 0;
+    ++stamp;
+    std::memcpy(pcm.data(), &stamp, sizeof(stamp));
+}
+
 void Feed(benchmark::State& state, ULONG rate, ULONG channels, bool newEachTime = false)
 {
     fxtest::MixerRig& rig = Recording();
     auto pcm = fxtest::PatternPcm(kFrames * rate / 44100, channels);
     for (auto _ : state) {
         if (newEachTime) {
-            ++pcm[1];
+            MakeNew(pcm);
         }
         DoMethod(rig.mixer, MUIM_Fxforge_RecordFeed, pcm.data(), pcm.size(), rate, channels);
     }
