@@ -13,9 +13,12 @@ packages=(
   lame sox vorbis-tools
 )
 # ./scripts/install-deps.sh fuzz: also clang and its libFuzzer, for scripts/fuzz.sh.
-if [ "${1:-}" = "fuzz" ]; then
-  packages+=(clang libclang-rt-dev)
-fi
+# ./scripts/install-deps.sh bench: also an X server of its own (Xvfb), on which
+# scripts/bench.sh starts the program to time its start to the main window.
+case "${1:-}" in
+  fuzz) packages+=(clang libclang-rt-dev) ;;
+  bench) packages+=(xvfb) ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
