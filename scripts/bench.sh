@@ -23,8 +23,9 @@
 #   - a Google Benchmark: write tests/<folder>/bench_<name>.cpp with its executable target
 #     bench_<name>; it is found, built and run. To give one of its benchmarks an
 #     anchor, add a line to ANCHORS below: "binary figure-benchmark anchor-benchmark",
-#     with "fresh" after it for an anchor measured in a process of its own (one that
-#     runs faster on what earlier benchmarks left in the process's memory). A
+#     with "fresh" after it for a pair measured in processes of their own (an anchor
+#     that runs faster on what earlier benchmarks left in the process's memory): the
+#     figure and the anchor then run in turn, a new process each, BENCH_RUNS rounds. A
 #     benchmark registered in rounds ("name/round:N", run in turn with its anchor's
 #     rounds: tests/support/bench_rounds.h) is one row: the median of its rounds, and
 #     its ratio the median of the rounds' ratios, which holds when the machine drifts.
@@ -38,12 +39,15 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+./scripts/install-deps.sh bench || exit 1
+
 runs=${BENCH_RUNS:-5}
 limit=${BENCH_TIMEOUT:-600}
 build=build
 
 # ---- anchors of Google Benchmark rows ------------------------------------------------
-# binary | benchmark | its anchor (same binary) | "fresh": the anchor in its own process
+# binary | benchmark | its anchor (same binary) | "fresh": both in processes of their own,
+# in turn, round after round
 ANCHORS=(
   "bench_exec BM_DeletePool/4096 BM_FillPool/4096"
   "bench_exec BM_DeletePool/64 BM_FillPool/64"
@@ -206,25 +210,40 @@ for target in "${bench_targets[@]}"; do
     continue
   fi
   echo "running $target" >&2
-  # Anchors of this binary measured in a process of their own, left out of the rest.
-  fresh=()
+  # Pairs of this binary measured in processes of their own, left out of the rest.
+  fresh=() fresh_names=()
   for entry in "${ANCHORS[@]}"; do
     read -r b f a where <<<"$entry"
     if [ "$b" = "$target" ] && [ "${where:-}" = "fresh" ]; then
-      fresh+=("$a")
+      fresh+=("$f $a")
+      fresh_names+=("$f" "$a")
     fi
   done
   arguments=()
   if [ ${#fresh[@]} -ne 0 ]; then
-    arguments=("--benchmark_filter=-^($(IFS='|'; echo "${fresh[*]}"))(/|\$)")
+    arguments=("--benchmark_filter=-^($(IFS='|'; echo "${fresh_names[*]}"))(/|\$)")
   fi
   declare -A figures=() rounds=()
   run_benchmarks "$target" "$work/$target.csv" "${arguments[@]}" || continue
   read_figures "$work/$target.csv"
-  for a in "${fresh[@]}"; do
-    run_benchmarks "$target" "$work/$target-$a.csv" "--benchmark_filter=^$a(/|\$)" || continue 2
-    read_figures "$work/$target-$a.csv"
-    fresh_anchors+=("$target: $a")
+  for pair in "${fresh[@]}"; do
+    read -r f a <<<"$pair"
+    declare -A perRound=([$f]="" [$a]="")
+    for ((round = 1; round <= runs; round++)); do
+      for name in "$f" "$a"; do
+        run_benchmarks "$target" "$work/$target-$name.csv" "--benchmark_filter=^$name(/|\$)" ||
+          continue 4
+        read_figures "$work/$target-$name.csv"
+        perRound[$name]+="${figures[$name]% *} "
+      done
+    done
+    # Each process's figure is one round; the row is their median.
+    for name in "$f" "$a"; do
+      figures[$name]="$(awk -v v="$(median ${perRound[$name]})" 'BEGIN { printf "%.4g", v }') ${figures[$name]#* }"
+      rounds[$name]=${perRound[$name]}
+    done
+    unset perRound
+    fresh_anchors+=("$target: $f and $a")
   done
   for name in $(printf '%s\n' "${!figures[@]}" | sort); do
     anchorName="" anchor="" r=""
@@ -344,7 +363,7 @@ fi
 print_table
 if [ ${#fresh_anchors[@]} -ne 0 ]; then
   echo
-  printf 'anchors measured in a process of their own: %s\n' "${fresh_anchors[*]}"
+  printf 'measured in turn, a process a round (%s rounds): %s\n' "$runs" "${fresh_anchors[*]}"
 fi
 echo "processors: $(nproc 2>/dev/null || echo '?')"
 
