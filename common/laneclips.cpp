@@ -1,5 +1,7 @@
 #include "laneclips.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr ULONG kSampleBytes = LANECLIP_BITS / 8;
@@ -36,4 +38,13 @@ UQUAD LaneFrameBytes(const PcmForm& form)
 UQUAD LaneClipFrames(const LaneClip& clip)
 {
     return clip.length / LaneFrameBytes(clip.form);
+}
+
+void WidenToLaneForm(Object* lane, const LaneClipTags& tags, PcmForm* form, bool* found)
+{
+    ForEachLaneClip(lane, tags, [&](const LaneClip& clip) {
+        form->rate = *found ? std::max(form->rate, clip.form.rate) : clip.form.rate;
+        form->channels = *found ? std::max(form->channels, clip.form.channels) : clip.form.channels;
+        *found = true;
+    });
 }

@@ -46,6 +46,12 @@ template <typename Each> void ForEachLaneClip(Object* lane, const LaneClipTags& 
     });
 }
 
+// Widens `form` to the highest rate and the most channels of the lane's clips, the form
+// in which none of them loses the top of its sound or a side. While `found` is FALSE
+// the first clip sets the form as it stands; it is TRUE once the lane, or one widened
+// before into the same form, had a clip.
+void WidenToLaneForm(Object* lane, const LaneClipTags& tags, PcmForm* form, bool* found);
+
 // Clips of a lane that follow each other in one form. Converted to another form as one
 // stream, they join as they sound one after the other: converted one by one, each
 // would begin and end on its own and click at every seam.
@@ -72,4 +78,15 @@ template <typename Each> void ForEachLaneRun(Object* lane, const LaneClipTags& t
     if (!run.pieces.empty()) {
         each(static_cast<const LaneRun&>(run));
     }
+}
+
+// The frames the lane's clips take in `form`, each run of clips of one form converted
+// as one stream.
+inline UQUAD LaneFramesIn(Object* lane, const LaneClipTags& tags, const PcmForm& form)
+{
+    UQUAD frames = 0;
+    ForEachLaneRun(lane, tags, [&](const LaneRun& run) {
+        frames += PcmConvertedFrames(run.frames, run.form, form);
+    });
+    return frames;
 }

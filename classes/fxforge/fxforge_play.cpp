@@ -32,9 +32,9 @@ struct TrackPlan {
     SharedPcm* buffer = nullptr; // NULL for a track of no length
 };
 
-// A track plays in the form of its last clip, its other clips converted to it. A
-// track without clips takes the form of the last track that has some, else that of
-// its previous play.
+// A track plays at the highest rate and the most channels of its clips, as the export
+// mixes them, its clips of other forms converted to that. A track without clips takes
+// the form of the last track that has some, else that of its previous play.
 void PlanForms(const FxforgeData* data, TrackPlan* plans)
 {
     const PcmForm* lastForm = nullptr;
@@ -45,10 +45,7 @@ void PlanForms(const FxforgeData* data, TrackPlan* plans)
             continue;
         }
         plan.form = {data->playRate[track], data->playChannels[track]};
-        ForEachLaneClip(data->trackLanes[track], SOUND_CLIP_TAGS, [&](const LaneClip& clip) {
-            plan.form = clip.form;
-            plan.hasClips = true;
-        });
+        WidenToLaneForm(data->trackLanes[track], SOUND_CLIP_TAGS, &plan.form, &plan.hasClips);
         if (plan.hasClips) {
             lastForm = &plan.form;
         }
@@ -70,9 +67,7 @@ bool PlanLengths(const FxforgeData* data, TrackPlan* plans)
         if (!plan.on) {
             continue;
         }
-        ForEachLaneRun(data->trackLanes[track], SOUND_CLIP_TAGS, [&](const LaneRun& run) {
-            plan.frames += PcmConvertedFrames(run.frames, run.form, plan.form);
-        });
+        plan.frames = LaneFramesIn(data->trackLanes[track], SOUND_CLIP_TAGS, plan.form);
         // Durations compared as frames / rate, without division.
         if (plan.form.rate != 0 &&
             (longest == nullptr ||

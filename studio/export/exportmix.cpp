@@ -50,29 +50,13 @@ struct Arrangement {
     LONG* volumes = nullptr;
 };
 
-// The mix takes the highest rate and the most channels of the clips of the tracks that
-// are on, so no track loses the top of its sound or a side.
-void WidenForm(Object* lane, PcmForm* form, bool* found)
-{
-    ForEachLaneClip(lane, SOUND_CLIP_TAGS, [&](const LaneClip& clip) {
-        form->rate = *found ? std::max(form->rate, clip.form.rate) : clip.form.rate;
-        form->channels = *found ? std::max(form->channels, clip.form.channels) : clip.form.channels;
-        *found = true;
-    });
-}
-
-// The bytes the lane's clips take in the mix's form: each run of clips of one form is
-// converted as one stream.
+// The bytes the lane's clips take in the mix's form.
 UQUAD LaneDataSize(Object* lane, const PcmForm& form)
 {
     ForEachLaneClip(lane, SOUND_CLIP_TAGS, [](const LaneClip& clip) {
         KPrintF("Size: %ld\n", static_cast<long>(clip.length));
     });
-    UQUAD frames = 0;
-    ForEachLaneRun(lane, SOUND_CLIP_TAGS, [&](const LaneRun& run) {
-        frames += PcmConvertedFrames(run.frames, run.form, form);
-    });
-    return frames * LaneFrameBytes(form);
+    return LaneFramesIn(lane, SOUND_CLIP_TAGS, form) * LaneFrameBytes(form);
 }
 
 // A piece of one track in the mix: a clip where it lies, or the converted copy of a
@@ -281,13 +265,15 @@ ExportOutcome TakeMix(ExportprocessData* data, const Arrangement& arrangement, c
     return EXPORT_WRITTEN;
 }
 
+// The mix takes the highest rate and the most channels of the clips of the tracks that
+// are on, so no track loses the top of its sound or a side.
 PcmForm MixForm(const Arrangement& arrangement, LONG mode)
 {
     PcmForm form = kEmptyMixForm;
     bool found = false;
     for (ULONG track = 0; track < EXPORT_TRACKS; ++track) {
         if (IsOn(arrangement, track)) {
-            WidenForm(arrangement.lanes[track], &form, &found);
+            WidenToLaneForm(arrangement.lanes[track], SOUND_CLIP_TAGS, &form, &found);
         }
     }
     if (mode == EXPORTMODE_ENCODER) {

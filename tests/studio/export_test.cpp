@@ -5,6 +5,7 @@
 #include "../platform/reggae/media_test.h"
 #include "export_check.h"
 #include "fxforge_rig.h"
+#include "player_rig.h"
 #include "studio_env.h"
 #include "studio_objects.h"
 #include "studio_run.h"
@@ -15,6 +16,7 @@
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <mcc/lamp.h>
 #include <muimaster/muitest.h>
 #include <support/pcm.h>
 #include <vorbis/vorbisenc.h>
@@ -391,6 +393,85 @@ TEST(StudioExport, TracksOfOtherFormsMixAtTheHighestRateAsOneStream)
             EXPECT_NEAR(exportcheck::ToneLevelDb(ogg, c, 12000.0, 10000, 34000),
                         exportcheck::Db(0.25), 1.0)
                 << "channel " << c;
+        }
+    });
+}
+
+// What Play sounds is what "Save Music" keeps: a track whose clips differ in rate or
+// in channels plays at the highest rate and the most channels among them, as the mix
+// is made. In the form of its last clip, a 12 kHz tone at 44100 Hz ahead of a clip of
+// 8000 Hz would play as silence, and a stereo clip ahead of a mono one in mono.
+TEST(StudioExport, PlaySoundsWhatTheSavedMixKeeps)
+{
+    struct Clip {
+        double left; // Hz
+        double right;
+        ULONG rate;
+        ULONG channels;
+        ULONG frames;
+    };
+    const struct {
+        const char* name;
+        std::vector<Clip> clips;
+    } cases[] = {
+        {"a 12 kHz tone at 44100 Hz, then a clip of 8000 Hz",
+         {{12000.0, 11000.0, kRate, 2, kRate}, {1000.0, 1500.0, 8000, 2, 4000}}},
+        {"a stereo clip, then a mono one",
+         {{440.0, 660.0, kRate, 2, kRate / 2}, {1000.0, 1000.0, kRate, 1, kRate / 2}}},
+    };
+    constexpr double kAmplitude = 0.25;
+    // The track player's gain at volume 100: the percent times 655 / 65536.
+    constexpr double kPlayGain = 100 * 655.0 / 65536.0;
+    fxtest::Folder folder;
+    InStudio([&](const Studio& s) {
+        for (ULONG track = 0; track < std::size(cases); ++track) {
+            SCOPED_TRACE(cases[track].name);
+            for (const Clip& c : cases[track].clips) {
+                AddClipTo(s, track,
+                          c.channels == 2 ? testsupport::BigEndianPcm(TwoTones(
+                                                c.left, c.right, c.rate, c.frames, kAmplitude))
+                                          : exportcheck::Tones({{c.left, kAmplitude}}, c.rate,
+                                                               c.channels, c.frames),
+                          c.rate, c.channels);
+            }
+            TracksOn(s, {track});
+            const fs::path saved = folder / ("track" + std::to_string(track) + ".wav");
+            SaveThroughWindow(s, 0, saved.string());
+            const Decoded mix = exportcheck::DecodeSndfile(saved);
+            ASSERT_TRUE(mix.ok);
+            ASSERT_EQ(mix.rate, int(kRate));
+            ASSERT_EQ(mix.channels, 2);
+
+            Capture capture;
+            const std::size_t played = capture.FramesWritten();
+            Click(s.app, _parent(FindPicture(s.main, "toolbar/media-playback-start-7.png")));
+            ASSERT_TRUE(ServeUntil(s.app, [&] { return Attr(s.playLamp, MUIA_Lamp_State) == 0; }));
+            ASSERT_TRUE(ServeUntilSilent(s.app, capture, played));
+            ASSERT_TRUE(capture.Finish());
+            const auto runs = capture.Runs();
+            ASSERT_FALSE(runs.empty());
+            // The capture lined up with the mix by where each begins to sound.
+            std::size_t first = 0;
+            while (first < mix.Frames() && mix.samples[2 * first] == 0 &&
+                   mix.samples[2 * first + 1] == 0) {
+                ++first;
+            }
+            ASSERT_GE(runs.front().first, first);
+            const std::size_t at = runs.front().first - first;
+            double worst = 0.0;
+            std::size_t worstAt = 0;
+            for (std::size_t i = 0; i < mix.samples.size(); ++i) {
+                const std::size_t k = 2 * at + i;
+                const double heard = k < capture.Samples().size() ? capture.Samples()[k] : 0.0;
+                const double off = std::abs(heard - mix.samples[i] * kPlayGain);
+                if (off > worst) {
+                    worst = off;
+                    worstAt = i;
+                }
+            }
+            EXPECT_LE(worst, 2.0) << "at frame " << worstAt / 2 << " channel " << worstAt % 2;
+            EXPECT_LE(runs.back().second, at + mix.Frames()) << "Play sounded past the mix";
+            EXPECT_EQ(MuiTestShownCount("request"), 0u) << LastRequest();
         }
     });
 }

@@ -126,10 +126,10 @@ TEST(FxforgePlay, TracksArePaddedToTheLongest)
 }
 
 // Each track plays in its own form; a track whose clips differ is converted to the
-// form of its last clip, so every clip keeps its duration. The players start one after
-// another, in whatever order and as late as a loaded machine runs them, and the lamp
-// goes out when the first one ends: the first track is measured alone, sounded to its
-// end, with the second one on beside it at volume 0.
+// highest rate and the most channels among them, so every clip keeps its duration.
+// The players start one after another, in whatever order and as late as a loaded
+// machine runs them, and the lamp goes out when the first one ends: the first track is
+// measured alone, sounded to its end, with the second one on beside it at volume 0.
 TEST(FxforgePlay, EveryFormPlaysAtItsOwnSpeed)
 {
     const struct {
@@ -299,8 +299,8 @@ TEST(FxforgePlay, EachTrackIsItsClipsJoinedByteForByte)
     append(0, put(0, 400001, kRate, 2, 1));
     append(0, put(0, 300007, kRate, 2, 2));
     append(0, put(0, 350003, kRate, 2, 3));
-    // Two clips of another form, converted as one stream to the form of the track's
-    // last clip.
+    // Two clips of another form, converted as one stream to the track's highest rate
+    // and most channels.
     const std::vector<UBYTE> mono[] = {put(4, 100001, 22050, 1, 4), put(4, 70001, 22050, 1, 5)};
     const PcmPiece run[] = {{mono[0].data(), 100001}, {mono[1].data(), 70001}};
     std::vector<UBYTE> converted(PcmConvertedFrames(170002, {22050, 1}, {kRate, 2}) * 4);
