@@ -86,12 +86,14 @@ struct rgpGetPortAttr {
     IPTR Attr;
     IPTR Storage;
 };
+static_assert(IsMessageLayout<rgpGetPortAttr>());
 
 struct rgpSignalAtEnd {
     IPTR MethodID;
     Task* SigTask;
     IPTR SigBit;
 };
+static_assert(IsMessageLayout<rgpSignalAtEnd>());
 
 struct rgpPull {
     IPTR MethodID;
@@ -99,6 +101,7 @@ struct rgpPull {
     APTR Buffer;
     IPTR Length;
 };
+static_assert(IsMessageLayout<rgpPull>());
 
 struct rgpSetPortAttr {
     IPTR MethodID;
@@ -106,12 +109,14 @@ struct rgpSetPortAttr {
     IPTR Attr;
     IPTR Value;
 };
+static_assert(IsMessageLayout<rgpSetPortAttr>());
 
 struct rgpPosition {
     IPTR MethodID;
     IPTR Port;
     UQUAD* Storage;
 };
+static_assert(IsMessageLayout<rgpPosition>());
 
 // ---- Error codes -----------------------------------------------------------------
 constexpr LONG RGERR_NONE = 0;
