@@ -102,6 +102,10 @@ SoundLoadResult LoadOpened(OggVorbis_File* file, const SoundLoadRules& rules, AP
         KPrintF("Raw Size: %lu\n", static_cast<unsigned long>(size));
     }
     const Decoded decoded = ReadAll(file, buffer, size, channels, rules, progress);
+    // Vorbis's order of channels becomes the studio's.
+    if (const AudioPosition* positions = VorbisChannelPositions(channels)) {
+        AudioToStudioOrder(buffer, decoded.position / (channels * 2), positions, channels);
+    }
     if (progress != nullptr && progress->advance != nullptr) {
         progress->advance(progress->context, 0);
     }

@@ -1,6 +1,7 @@
 // The file decoder's source for the PCM formats, over libsndfile.
 #include <algorithm>
 #include <audio/audio.h>
+#include <audio/downmix.h>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -72,11 +73,97 @@ Reading ReadingOf(SNDFILE* file, int format)
     return bigEndian ? Reading::Raw : Reading::RawSwapped;
 }
 
+// Where the channels of a file of more than two stand, from its channel map (a WAV's
+// channel mask); empty when it has none, or names a place that is not a loudspeaker's:
+// its channels are then taken as standing in the studio's order.
+std::vector<AudioPosition> FilePositions(SNDFILE* file, int channels)
+{
+    if (channels <= 2) {
+        return {};
+    }
+    std::vector<int> map(std::size_t(channels), SF_CHANNEL_MAP_INVALID);
+    if (sf_command(file, SFC_GET_CHANNEL_MAP_INFO, map.data(),
+                   static_cast<int>(map.size() * sizeof(int))) != SF_TRUE) {
+        return {};
+    }
+    using P = AudioPosition;
+    std::vector<AudioPosition> positions;
+    for (int place : map) {
+        switch (place) {
+        case SF_CHANNEL_MAP_MONO:
+        case SF_CHANNEL_MAP_CENTER:
+        case SF_CHANNEL_MAP_FRONT_CENTER:
+            positions.push_back(P::FrontCentre);
+            break;
+        case SF_CHANNEL_MAP_LEFT:
+        case SF_CHANNEL_MAP_FRONT_LEFT:
+            positions.push_back(P::FrontLeft);
+            break;
+        case SF_CHANNEL_MAP_RIGHT:
+        case SF_CHANNEL_MAP_FRONT_RIGHT:
+            positions.push_back(P::FrontRight);
+            break;
+        case SF_CHANNEL_MAP_REAR_CENTER:
+            positions.push_back(P::BackCentre);
+            break;
+        case SF_CHANNEL_MAP_REAR_LEFT:
+            positions.push_back(P::BackLeft);
+            break;
+        case SF_CHANNEL_MAP_REAR_RIGHT:
+            positions.push_back(P::BackRight);
+            break;
+        case SF_CHANNEL_MAP_LFE:
+            positions.push_back(P::Lfe);
+            break;
+        case SF_CHANNEL_MAP_FRONT_LEFT_OF_CENTER:
+            positions.push_back(P::FrontLeftOfCentre);
+            break;
+        case SF_CHANNEL_MAP_FRONT_RIGHT_OF_CENTER:
+            positions.push_back(P::FrontRightOfCentre);
+            break;
+        case SF_CHANNEL_MAP_SIDE_LEFT:
+            positions.push_back(P::SideLeft);
+            break;
+        case SF_CHANNEL_MAP_SIDE_RIGHT:
+            positions.push_back(P::SideRight);
+            break;
+        case SF_CHANNEL_MAP_TOP_CENTER:
+            positions.push_back(P::TopCentre);
+            break;
+        case SF_CHANNEL_MAP_TOP_FRONT_LEFT:
+            positions.push_back(P::TopFrontLeft);
+            break;
+        case SF_CHANNEL_MAP_TOP_FRONT_RIGHT:
+            positions.push_back(P::TopFrontRight);
+            break;
+        case SF_CHANNEL_MAP_TOP_FRONT_CENTER:
+            positions.push_back(P::TopFrontCentre);
+            break;
+        case SF_CHANNEL_MAP_TOP_REAR_LEFT:
+            positions.push_back(P::TopBackLeft);
+            break;
+        case SF_CHANNEL_MAP_TOP_REAR_RIGHT:
+            positions.push_back(P::TopBackRight);
+            break;
+        case SF_CHANNEL_MAP_TOP_REAR_CENTER:
+            positions.push_back(P::TopBackCentre);
+            break;
+        default:
+            return {};
+        }
+    }
+    return positions;
+}
+
 class SndfileSource : public PcmSource {
 public:
-    SndfileSource(SNDFILE* file, Reading reading) : file_(file), reading_(reading) {}
+    SndfileSource(SNDFILE* file, Reading reading, std::vector<AudioPosition> positions)
+        : file_(file), reading_(reading), positions_(std::move(positions))
+    {
+    }
     ~SndfileSource() override { sf_close(file_); }
 
+    // The frames come out in the studio's order of channels, whatever the file's.
     ULONG ReadFrames(UBYTE* out, ULONG frames) override
     {
         ULONG done = 0;
@@ -86,6 +173,9 @@ public:
                 break;
             }
             done += got;
+        }
+        if (!positions_.empty()) {
+            AudioToStudioOrder(out, done, positions_.data(), channels);
         }
         return done;
     }
@@ -148,6 +238,7 @@ private:
 
     SNDFILE* file_;
     Reading reading_;
+    std::vector<AudioPosition> positions_; // the file's, when not the studio's order
     std::vector<std::int16_t> shorts_;
     std::vector<float> floats_;
 };
@@ -217,7 +308,8 @@ std::unique_ptr<PcmSource> OpenSndfile(int fd, LONG* error, Mp3Chance* mp3)
         *error = RGERR_UNSUPPORTED_AUDIO;
         return nullptr;
     }
-    auto source = std::make_unique<SndfileSource>(file, ReadingOf(file, sound.format));
+    auto source = std::make_unique<SndfileSource>(file, ReadingOf(file, sound.format),
+                                                  FilePositions(file, sound.channels));
     source->channels = ULONG(sound.channels);
     source->rate = ULONG(sound.samplerate);
     source->frames = sound.frames > 0 ? UQUAD(sound.frames) : 0;

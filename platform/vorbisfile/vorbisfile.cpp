@@ -10,6 +10,22 @@ namespace {
 
 constexpr ULONG kPathSize = 4096;
 
+using P = AudioPosition;
+
+constexpr P kMono[] = {P::FrontCentre};
+constexpr P kStereo[] = {P::FrontLeft, P::FrontRight};
+constexpr P kThree[] = {P::FrontLeft, P::FrontCentre, P::FrontRight};
+constexpr P kQuad[] = {P::FrontLeft, P::FrontRight, P::BackLeft, P::BackRight};
+constexpr P kFive[] = {P::FrontLeft, P::FrontCentre, P::FrontRight, P::BackLeft, P::BackRight};
+constexpr P kFivePointOne[] = {P::FrontLeft, P::FrontCentre, P::FrontRight,
+                               P::BackLeft,  P::BackRight,   P::Lfe};
+constexpr P kSixPointOne[] = {P::FrontLeft, P::FrontCentre, P::FrontRight, P::SideLeft,
+                              P::SideRight, P::BackCentre,  P::Lfe};
+constexpr P kSevenPointOne[] = {P::FrontLeft, P::FrontCentre, P::FrontRight, P::SideLeft,
+                                P::SideRight, P::BackLeft,    P::BackRight,  P::Lfe};
+constexpr const P* kLayouts[] = {nullptr, kMono,         kStereo,      kThree,        kQuad,
+                                 kFive,   kFivePointOne, kSixPointOne, kSevenPointOne};
+
 } // namespace
 
 int VorbisOpenPath(Library* base, CONST_STRPTR path, OggVorbis_File* file)
@@ -43,4 +59,9 @@ int VorbisOpenPath(Library* base, CONST_STRPTR path, OggVorbis_File* file)
         std::fclose(handle); // the library leaves the handle to the caller on failure
     }
     return result;
+}
+
+const AudioPosition* VorbisChannelPositions(ULONG channels)
+{
+    return channels < sizeof kLayouts / sizeof kLayouts[0] ? kLayouts[channels] : nullptr;
 }

@@ -122,8 +122,7 @@ std::vector<UBYTE> SixChannels(ULONG rate, ULONG frames)
 }
 
 // A sound of more than two channels sounds as the one down-mix of audio/downmix.h
-// that the recorder's feed and the export make of it too (through PcmConvert16):
-// left the mean of channels 0, 2 and 4, right that of 1, 3 and 5.
+// that the recorder's feed and the export make of it too (through PcmConvert16).
 TEST(Mixer, MoreThanTwoChannelsSoundAsTheyAreRecordedAndExported)
 {
     const ULONG frames = 2000;
@@ -137,7 +136,8 @@ TEST(Mixer, MoreThanTwoChannelsSoundAsTheyAreRecordedAndExported)
         ASSERT_NEAR(out[i], BigEndian16(&stereo[2 * i]), 1.0) << "sample " << i;
     }
     // At another rate the stream's converter gets the same down-mix: six steady
-    // channels of 22050 Hz sound as steady stereo.
+    // channels of 22050 Hz (FL FR FC LFE BL BR) sound as steady stereo, each side its
+    // front, with the centre and its back at -3 dB, over 1 + 2 x 0.707.
     std::vector<std::int16_t> steadySamples;
     for (ULONG i = 0; i < frames / 2; ++i) {
         steadySamples.insert(steadySamples.end(), {1000, -1000, 4000, 2000, -2000, 6000});
@@ -148,7 +148,7 @@ TEST(Mixer, MoreThanTwoChannelsSoundAsTheyAreRecordedAndExported)
     const auto resampled = Render(converted, frames);
     for (std::size_t i = 100; i < frames - 100; ++i) {
         ASSERT_NEAR(resampled[2 * i], 1000, 1.0) << "frame " << i;
-        ASSERT_NEAR(resampled[2 * i + 1], 2333, 1.0) << "frame " << i;
+        ASSERT_NEAR(resampled[2 * i + 1], 2515, 1.0) << "frame " << i;
     }
 }
 
