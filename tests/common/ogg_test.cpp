@@ -153,6 +153,61 @@ TEST_F(OggRoute, DamagedFilesEnd)
     }
 }
 
+// A chained file whose links have different rates: every link is heard at its own
+// speed, at the first link's rate, however short the first link is.
+TEST_F(OggRoute, ChainedLinksKeepTheirSpeed)
+{
+    struct Link {
+        int rate;
+        int frames;
+        double tone;
+    };
+    struct Case {
+        const char* name;
+        Link first;
+        Link second;
+    };
+    const Case cases[] = {
+        {"down.ogg", {44100, 44100, 660.0}, {22050, 11025, 440.0}},
+        {"shortfirst.ogg", {44100, 2205, 660.0}, {11025, 22050, 440.0}},
+        {"up.ogg", {22050, 11025, 660.0}, {44100, 22050, 440.0}},
+        {"same.ogg", {22050, 11025, 660.0}, {22050, 11025, 440.0}},
+    };
+    constexpr double kLevel = 8000.0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string chained;
+        for (const Link& link : {c.first, c.second}) {
+            std::vector<std::int16_t> samples(std::size_t(link.frames) * 2);
+            AddTone(samples, 2, 0, link.tone, link.rate, kLevel);
+            AddTone(samples, 2, 1, link.tone, link.rate, kLevel);
+            const std::string part = folder_ / "link.ogg";
+            ASSERT_TRUE(testsupport::WriteSoundFile(part, samples, link.rate, 2,
+                                                    SF_FORMAT_OGG | SF_FORMAT_VORBIS));
+            chained += Bytes(part);
+        }
+        const std::string path = folder_ / c.name;
+        std::ofstream(path, std::ios::binary) << chained;
+        LoadedSound sound{};
+        ASSERT_EQ(LoadSoundFile(path.c_str(), SOUNDLOAD_DRUM, pool_, &sound), SOUNDLOAD_OK);
+        const int second =
+            static_cast<int>(std::int64_t{c.second.frames} * c.first.rate / c.second.rate);
+        EXPECT_EQ(sound.rate, ULONG(c.first.rate));
+        EXPECT_EQ(sound.frames, ULONG(c.first.frames + second));
+        EXPECT_EQ(sound.length, ULONG(c.first.frames + second) * 4);
+        // The second link's tone where it lies, at its pitch: at the wrong speed it
+        // would sound an octave or two away.
+        const auto samples = Samples(sound, sound.length);
+        const std::size_t begin = std::size_t(c.first.frames) + second / 8;
+        const std::size_t end = std::size_t(c.first.frames) + second * 7 / 8;
+        ASSERT_LE(end * 2, samples.size());
+        EXPECT_GT(ToneAmplitude(samples, 2, 0, c.second.tone, c.first.rate, begin, end),
+                  kLevel * 0.7);
+        FreeLoadedSound(&sound);
+    }
+    EXPECT_EQ(ExecPooledBlocksInUse(), 0U);
+}
+
 // The track mixer's gauge: the size first, then how far the decoding is, then 0.
 TEST_F(OggRoute, ProgressGoesUpAndBackToZero)
 {
