@@ -1,8 +1,10 @@
 // The loader's Ogg route on its own: vorbisfile.library's entry and libvorbisfile's
 // reads, for a drum pad (any channel count) and the piano (stereo only). The input is an
 // Ogg file; the seeds are Ogg Vorbis streams of libvorbisenc's making, one of them
-// chained from two streams of different channel counts.
+// chained from two streams of different channel counts, three from two of different
+// rates. Every link of a loaded sound plays at its own speed.
 #include "fuzz.h"
+#include "ogg_links.h"
 #include "sound_seeds.h"
 
 #include <common/soundloader_private.h>
@@ -23,16 +25,17 @@ void MakeSeeds(const std::string& folder)
     const std::string chained =
         fuzz::ReadFile(folder + "/stereo.ogg") + fuzz::ReadFile(folder + "/mono.ogg");
     fuzz::WriteFile(folder + "/chained.ogg", chained);
+    fuzz::WriteTwoRateChains(folder);
 }
 
-void Check(const LoadedSound& sound, ULONG wantedChannels)
+void Check(const std::string& path, const LoadedSound& sound, ULONG wantedChannels)
 {
     const bool channelsTaken =
         sound.channels >= 1 && (wantedChannels == 0 || sound.channels == wantedChannels);
     if (sound.data == nullptr || !sound.ogg || sound.bits != 16 || !channelsTaken ||
         sound.length == 0 || sound.length > sound.allocated ||
         sound.length % (sound.channels * 2) != 0 || sound.delivered != sound.length ||
-        std::strcmp(sound.formatName, "OGG") != 0) {
+        std::strcmp(sound.formatName, "OGG") != 0 || !fuzz::OggSpeedHolds(path, sound)) {
         __builtin_trap();
     }
     volatile UBYTE sink = 0;
@@ -55,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const SoundLoadRules* rules : {&SOUNDLOAD_DRUM, &SOUNDLOAD_PIANO}) {
         LoadedSound sound{};
         if (soundloader::LoadOgg(path.c_str(), *rules, nullptr, &sound, nullptr) == SOUNDLOAD_OK) {
-            Check(sound, rules->oggChannels);
+            Check(path, sound, rules->oggChannels);
             FreeLoadedSound(&sound);
         }
     }

@@ -4,6 +4,7 @@
 // input is a sound file; what comes back must be what the caller's rules let through,
 // described truthfully, and wholly readable.
 #include "fuzz.h"
+#include "ogg_links.h"
 #include "sound_seeds.h"
 
 #include <common/soundloader.h>
@@ -25,6 +26,7 @@ void MakeSeeds(const std::string& folder)
                               {"mono.ogg", fuzz::kOggVorbis, 1, 1200},
                           });
     fuzz::WriteFile(folder + "/empty", "");
+    fuzz::WriteTwoRateChains(folder);
 }
 
 struct Progress {
@@ -57,8 +59,8 @@ bool Terminated(const char* text, std::size_t size)
     return std::memchr(text, '\0', size) != nullptr;
 }
 
-// What a successful load hands the caller.
-void Check(const LoadedSound& sound, const SoundLoadRules& rules)
+// What a successful load hands the caller; an Ogg file's links each at its own speed.
+void Check(const std::string& path, const LoadedSound& sound, const SoundLoadRules& rules)
 {
     const ULONG wanted = sound.ogg ? rules.oggChannels : rules.frameworkChannels;
     const bool channelsTaken = sound.channels >= 1 && (wanted == 0 || sound.channels == wanted);
@@ -66,7 +68,8 @@ void Check(const LoadedSound& sound, const SoundLoadRules& rules)
     if (sound.data == nullptr || sound.bits != 16 || !channelsTaken ||
         sound.length > SOUNDLOAD_MAX_BYTES || sound.delivered > sound.length ||
         (sound.ogg && !rules.ogg) || sound.length % frameBytes != 0 ||
-        !Terminated(sound.formatName, sizeof(sound.formatName))) {
+        !Terminated(sound.formatName, sizeof(sound.formatName)) ||
+        (sound.ogg && !fuzz::OggSpeedHolds(path, sound))) {
         __builtin_trap();
     }
     // Every byte is the caller's to read: the sanitizer sees a buffer that is short.
@@ -107,7 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 }
                 continue;
             }
-            Check(sound, *rules);
+            Check(path, sound, *rules);
             FreeLoadedSound(&sound);
         }
     }

@@ -1,5 +1,6 @@
 // Seed sounds for the loader's fuzz targets, written by the real writers (libsndfile,
-// and through it libvorbisenc and LAME): a short tone a file.
+// and through it libvorbisenc and LAME): a short tone a file, at 22050 Hz unless the seed
+// says another rate.
 #pragma once
 
 #include <cmath>
@@ -14,13 +15,14 @@ struct SoundSeed {
     int format; // libsndfile's
     int channels;
     int frames;
+    int rate = 22050;
 };
 
 // Writes each seed into `folder`; one that libsndfile cannot write is left out.
 inline void WriteSoundSeeds(const std::string& folder, const std::vector<SoundSeed>& seeds)
 {
-    constexpr int rate = 22050;
     for (const SoundSeed& seed : seeds) {
+        const int rate = seed.rate;
         std::vector<short> samples(std::size_t(seed.frames) * seed.channels);
         for (int i = 0; i < seed.frames; ++i) {
             for (int c = 0; c < seed.channels; ++c) {

@@ -14,6 +14,7 @@
 #include <mpg123.h>
 #include <string>
 #include <support/pcm.h>
+#include <support/tone.h>
 #include <utility>
 #include <vector>
 #include <vorbis/vorbisfile.h>
@@ -141,19 +142,9 @@ inline Decoded DecodeWithSox(const std::string& path)
 inline double ToneLevelDb(const Decoded& sound, int channel, double frequency, std::size_t begin,
                           std::size_t end)
 {
-    double re = 0.0;
-    double im = 0.0;
-    double weights = 0.0;
-    const std::size_t n = end - begin;
-    for (std::size_t i = 0; i < n; ++i) {
-        const double w = 0.5 - 0.5 * std::cos(2.0 * M_PI * double(i) / double(n - 1));
-        const double s = sound.samples[(begin + i) * sound.channels + channel] / 32768.0;
-        const double phase = 2.0 * M_PI * frequency * double(begin + i) / sound.rate;
-        re += w * s * std::cos(phase);
-        im -= w * s * std::sin(phase);
-        weights += w;
-    }
-    const double amplitude = 2.0 * std::sqrt(re * re + im * im) / weights;
+    const double amplitude = testsupport::ToneAmplitude(sound.samples, sound.channels, channel,
+                                                        frequency, sound.rate, begin, end) /
+                             32768.0;
     return 20.0 * std::log10(std::max(amplitude, 1e-9));
 }
 
