@@ -1,9 +1,12 @@
 #include "file_size_limit.h"
 
+#include <cerrno>
 #include <cstring>
 #include <dos/dos.h>
+#include <fcntl.h>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sstream>
 #include <string>
 #include <support/temp_folder.h>
@@ -97,14 +100,64 @@ TEST_F(Files, OpenModes)
     EXPECT_EQ(Open(nullptr, MODE_OLDFILE), ZERO);
 }
 
+// Root may write any file, so as root (CI runs so) a test of a read-only file runs as
+// "nobody" for as long as this lives: only the effective user and group change, so the
+// saved user stays root and takes them back at the end.
+class AsAnotherUserWhenRoot {
+public:
+    // `folder` is opened to others for searching, so that the other user reaches its files.
+    explicit AsAnotherUserWhenRoot(const std::string& folder)
+    {
+        if (geteuid() != 0) {
+            return;
+        }
+        const passwd* nobody = getpwnam("nobody");
+        const uid_t user = nobody != nullptr ? nobody->pw_uid : kNobody;
+        const gid_t group = nobody != nullptr ? nobody->pw_gid : kNobody;
+        if (chmod(folder.c_str(), 0711) != 0 || setegid(group) != 0) {
+            failure_ = std::strerror(errno);
+            return;
+        }
+        if (seteuid(user) != 0) {
+            failure_ = std::strerror(errno);
+            setegid(0);
+            return;
+        }
+        changed_ = true;
+    }
+    ~AsAnotherUserWhenRoot()
+    {
+        if (changed_) {
+            EXPECT_EQ(seteuid(0), 0);
+            EXPECT_EQ(setegid(0), 0);
+        }
+    }
+    AsAnotherUserWhenRoot(const AsAnotherUserWhenRoot&) = delete;
+    AsAnotherUserWhenRoot& operator=(const AsAnotherUserWhenRoot&) = delete;
+
+    // Empty, or why root could not become another user (no CAP_SETUID, or a user
+    // namespace that maps no other user).
+    const std::string& Failure() const { return failure_; }
+
+private:
+    static constexpr uid_t kNobody = 65534;
+    bool changed_ = false;
+    std::string failure_;
+};
+
 TEST_F(Files, ReadOnlyFileOpensForReading)
 {
-    if (geteuid() == 0) {
-        GTEST_SKIP() << "root may write any file";
-    }
     const std::string path = folder / "locked.wav";
     MakeFile(path, "RIFF");
     ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+    const AsAnotherUserWhenRoot otherUser(folder.Path());
+    if (!otherUser.Failure().empty()) {
+        GTEST_SKIP() << "running as root, which may write any file, and cannot run as another "
+                        "user here: "
+                     << otherUser.Failure();
+    }
+    ASSERT_NE(faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS), 0)
+        << "the file is writable for this user";
     BPTR file = Open(path.c_str(), MODE_OLDFILE);
     ASSERT_NE(file, ZERO);
     char text[5] = {};
