@@ -7,6 +7,7 @@
 
 #include <QCloseEvent>
 #include <QDropEvent>
+#include <QLayout>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QUrl>
@@ -157,6 +158,10 @@ void ShowWindowWidget(Object* obj, WindowData* data)
     }
     QRect place;
     if (FindWindowPlace(obj, data->id, &place)) {
+        // A window is never smaller than its objects let it be: a place kept smaller
+        // is fitted by the size the window takes, or it would grow past the screen's
+        // edge from where it was put.
+        place.setSize(QLayout::closestAcceptableSize(data->widget, place.size()));
         data->widget->setGeometry(FitToScreen(place));
     } else {
         data->widget->adjustSize();

@@ -278,6 +278,67 @@ TEST(WindowPlaces, AKeptPlaceIsFittedToTheScreen)
     MuiTestSetScreenSize(0, 0);
 }
 
+// A window is never smaller than its objects let it be, so a place kept smaller is
+// fitted by the size the window takes: at the screen's far edges the whole window is
+// still on it.
+TEST(WindowPlaces, APlaceKeptSmallerThanTheWindowIsFittedByTheWindowsSize)
+{
+    PrivateSettingsFolders folders;
+    const std::string path = folders.EnvFile("Muismall.windows");
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    constexpr LONG kScreenWidth = 1600;
+    constexpr LONG kScreenHeight = 1200;
+    constexpr LONG kAtTheFarEdge = -1;
+    struct Case {
+        const char* line;
+        LONG left, top; // where the window opens; kAtTheFarEdge: flush with the right or bottom
+    };
+    const Case cases[] = {
+        {"00000001 5000 5000 1 1", kAtTheFarEdge, kAtTheFarEdge},
+        {"00000002 1599 1199 1 1", kAtTheFarEdge, kAtTheFarEdge},
+        {"00000003 1500 20 10 10", kAtTheFarEdge, 20},
+        {"00000004 -4000 -3000 1 1", 0, 0},
+        {"00000005 100 200 1 1", 100, 200},
+    };
+    {
+        std::ofstream file(path);
+        for (const Case& c : cases) {
+            file << c.line << "\n";
+        }
+    }
+    constexpr LONG kFrame = 8;
+    constexpr LONG kRootWidth = 300;
+    constexpr LONG kRootHeight = 200;
+    MuiTestSetScreenSize(kScreenWidth, kScreenHeight);
+    Object* app = MUI_NewObject(MUIC_Application, MUIA_Application_Base, "Muismall", TAG_DONE);
+    ASSERT_NE(app, nullptr);
+    ULONG id = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        Object* window = MUI_NewObject(MUIC_Window, MUIA_Window_ID, ++id, MUIA_Window_RootObject,
+                                       MUI_NewObject(MUIC_Rectangle, MUIA_FixWidth, kRootWidth,
+                                                     MUIA_FixHeight, kRootHeight, TAG_DONE),
+                                       TAG_DONE);
+        DoMethod(app, OM_ADDMEMBER, window);
+        SetAttrs(window, MUIA_Window_Open, TRUE, TAG_DONE);
+        auto get = [window](ULONG attribute) {
+            IPTR value = 0;
+            GetAttr(attribute, window, &value);
+            return static_cast<LONG>(value);
+        };
+        const LONG width = get(MUIA_Window_Width);
+        const LONG height = get(MUIA_Window_Height);
+        EXPECT_GE(width, kRootWidth);
+        EXPECT_GE(height, kRootHeight);
+        const LONG left = c.left == kAtTheFarEdge ? kScreenWidth - width : c.left;
+        const LONG top = c.top == kAtTheFarEdge ? kScreenHeight - height : c.top;
+        EXPECT_NEAR(get(MUIA_Window_LeftEdge), left, kFrame);
+        EXPECT_NEAR(get(MUIA_Window_TopEdge), top, kFrame);
+    }
+    MUI_DisposeObject(app);
+    MuiTestSetScreenSize(0, 0);
+}
+
 // The file is what is kept: once it is gone (ENV: emptied), a window opens as on a
 // first start, even in the process that kept the place.
 TEST(WindowPlaces, APlaceWhoseFileIsGoneIsForgotten)
