@@ -213,6 +213,25 @@ BOOL MuiTestRawKey(Object* window, UWORD code, UWORD qualifier)
     return TRUE;
 }
 
+BOOL MuiTestTypeText(Object* obj, CONST_STRPTR text)
+{
+    AreaData* area = AreaOf(obj);
+    QWidget* gadget = area != nullptr ? area->content : nullptr;
+    if (gadget == nullptr || text == nullptr || OpenWindowWidget(_win(obj)) == nullptr) {
+        return FALSE;
+    }
+    gadget->window()->activateWindow();
+    gadget->setFocus(Qt::MouseFocusReason);
+    for (const QChar c : QString::fromUtf8(text)) {
+        for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent event(type, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            event.setTimestamp(++g_timestamp);
+            QApplication::sendEvent(gadget, &event);
+        }
+    }
+    return TRUE;
+}
+
 BOOL MuiTestChooseMenu(Object* window, IPTR userData)
 {
     WindowData* data = WindowOf(window);

@@ -30,6 +30,10 @@ BOOL MuiTestMouseLeave(Object* window);
 // A raw key (0x50 = F1; a code with 0x80 is a release) with qualifiers; the
 // IEQUALIFIER_REPEAT bit makes it a key repeat. FALSE for a code Qt has no key for.
 BOOL MuiTestRawKey(Object* window, UWORD code, UWORD qualifier);
+// Types a text (UTF-8) into an object key by key, as a user who clicked into it: its
+// window becomes the active one and the object's gadget takes the keyboard. FALSE for
+// an object with no gadget in an open window.
+BOOL MuiTestTypeText(Object* obj, CONST_STRPTR text);
 
 // Chooses the item with `userData` of a window's menu bar, or of an object's
 // context menu. FALSE when there is no such item.
@@ -65,8 +69,16 @@ struct MuiTestAnswer {
     // The chosen path (file); for MUI_Request, when not empty, a PNG file that the
     // request is drawn into as the user would see it before it is answered.
     char text[1024] = {};
+    bool inBox = false; // MUI_Request: given in the open box (MuiTestQueueAnswerInBox)
+    int breakSignal = 0;
 };
 void MuiTestQueueAnswer(CONST_STRPTR kind, LONG result, CONST_STRPTR text);
+// Queues an answer for the next MUI_Request that is given in its box, as a user gives
+// it: the box opens (and takes the keyboard), and once it is open its button `result`
+// is pressed. With a `breakSignal` (SIGINT, SIGTERM) the process is sent that signal
+// instead, as a shell sends it, and the program answers the box; should it still be
+// open half a minute later, the button `result` answers it then.
+void MuiTestQueueAnswerInBox(LONG result, int breakSignal);
 // How many requesters of `kind` were shown, and the text of the last one (a file
 // requester's as "name=value" lines: Title, Positive, Negative, Drawer, File, Pattern,
 // Filter, SaveMode, DoPatterns). The kind "request buttons" holds, for each

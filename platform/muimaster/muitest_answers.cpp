@@ -3,11 +3,17 @@
 #include "muitest.h"
 #include "requesters.h"
 
+#include <QApplication>
+#include <QDialog>
+#include <QPushButton>
+#include <QTimer>
 #include <asl/asl_private.h>
+#include <csignal>
 #include <deque>
 #include <map>
 #include <muimaster/mui_private.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -55,6 +61,51 @@ std::string Describe(const asl::Settings& settings)
 mui::RequestAnswerer g_userRequest = nullptr;
 asl::FileAnswerer g_userFile = nullptr;
 
+// Only a fault leaves a box open this long after the break.
+constexpr int kBreakLimitMs = 30000;
+
+// Presses the box's button that answers `result`: the leftmost 1, the rightmost 0.
+void PressButton(QDialog* box, LONG result)
+{
+    const QList<QPushButton*> buttons = box->findChildren<QPushButton*>();
+    if (buttons.isEmpty()) {
+        box->done(static_cast<int>(result));
+        return;
+    }
+    const auto count = static_cast<LONG>(buttons.size());
+    const LONG index = result > 0 && result < count ? result - 1 : count - 1;
+    buttons[static_cast<int>(index)]->click();
+}
+
+// Shows the box as the program shows it to a user, and acts in it from inside its own
+// wait, once it is the open modal box.
+LONG AnswerInBox(Object* window, const mui::RequestText& request, const MuiTestAnswer& answer)
+{
+    QTimer act;
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, [&answer] {
+        if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            PressButton(box, answer.result);
+        }
+    });
+    QObject::connect(&act, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (box == nullptr) {
+            return;
+        }
+        act.stop();
+        if (answer.breakSignal == 0) {
+            PressButton(box, answer.result);
+            return;
+        }
+        limit.start(kBreakLimitMs);
+        kill(getpid(), answer.breakSignal);
+    });
+    act.start(0);
+    return g_userRequest(window, request);
+}
+
 LONG AnswerRequest(Object* window, const mui::RequestText& request)
 {
     TheRequesters().shown[kRequestButtonsKind].push_back(request.gadgets);
@@ -62,6 +113,9 @@ LONG AnswerRequest(Object* window, const mui::RequestText& request)
     if (TakeAnswer(kRequestKind, request.text, &answer)) {
         if (answer.text[0] != '\0') {
             mui::SaveRequestPicture(request, answer.text);
+        }
+        if (answer.inBox) {
+            return AnswerInBox(window, request, answer);
         }
         return answer.result;
     }
@@ -94,6 +148,15 @@ void MuiTestQueueAnswer(CONST_STRPTR kind, LONG result, CONST_STRPTR text)
     answer.result = result;
     mui::CopyText(text, answer.text, sizeof(answer.text));
     TheRequesters().answers[kind != nullptr ? kind : ""].push_back(answer);
+}
+
+void MuiTestQueueAnswerInBox(LONG result, int breakSignal)
+{
+    MuiTestAnswer answer;
+    answer.result = result;
+    answer.inBox = true;
+    answer.breakSignal = breakSignal;
+    TheRequesters().answers[kRequestKind].push_back(answer);
 }
 
 ULONG MuiTestShownCount(CONST_STRPTR kind)

@@ -19,6 +19,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <mcc/piano.h>
+#include <muimaster/input.h>
 #include <muimaster/muitest.h>
 #include <random>
 #include <sndfile.h>
@@ -348,6 +349,46 @@ TEST(StudioLoadFailures, EveryWayInSaysWhatIsWrongAndKeepsWhatWasLoaded)
         });
     fs::permissions(folder / "locked.wav", fs::perms::owner_all);
     EXPECT_TRUE(fs::exists(picture) && fs::file_size(picture) > 0) << picture;
+}
+
+// A pad's path typed into the settings and confirmed with Return: the request that
+// tells the failure takes the keyboard from the field, and that is no second value.
+// One request and one debug line, and the path shows the sound that plays.
+TEST(StudioLoadFailures, APathTypedInTheSettingsIsToldOnce)
+{
+    ForgetAllSettings();
+    MuiTestResetAnswers();
+    RunStudio([&](Script& script) {
+        script.InMain([&](Object* app) {
+            Object* settings = FindWindow(app, kSettingsWindowID);
+            SetAttrs(settings, MUIA_Window_Open, TRUE, TAG_DONE);
+            MuiTestProcess(app);
+            Object* path = FindExported(settings, kPadF1Path);
+            // The request is answered in its box, as a user answers it; a second one
+            // is answered too, so that it is counted.
+            MuiTestQueueAnswerInBox(0, 0);
+            MuiTestQueueAnswer("request", 0, "");
+            DebugCaptureStart();
+            ASSERT_TRUE(MuiTestTypeText(path, "/gone.wav"));
+            ASSERT_TRUE(MuiTestRawKey(settings, RAWKEY_RETURN, 0));
+            MuiTestProcess(app);
+            const std::string printed = DebugCaptureTake();
+            DebugCaptureStop();
+            char shown[1024] = {};
+            MuiTestLastShown("request", shown, sizeof shown);
+            EXPECT_EQ(MuiTestShownCount("request"), 1u) << shown;
+            std::size_t lines = 0;
+            for (std::size_t at = printed.find("Sound not loaded: "); at != std::string::npos;
+                 at = printed.find("Sound not loaded: ", at + 1)) {
+                ++lines;
+            }
+            EXPECT_EQ(lines, 1u) << printed;
+            EXPECT_EQ(TextOf(path), kDefaultF1);
+            MuiTestResetAnswers();
+            MuiTestChooseMenu(FindWindow(app, kMainWindowID), kQuitItem);
+        });
+    });
+    ForgetAllSettings();
 }
 
 // Stored sounds that fail while the studio starts: no request before the main window

@@ -81,8 +81,15 @@ IPTR StringNew(Class* cl, Object* trueClass, Msg msg)
     data->edit->setFrame(false);
     data->edit->setMaxLength(data->maxLen - 1);
     ShowContents(data);
+    // Qt also finishes the editing when the field loses the keyboard, as it does to a
+    // request that the value just set opens: what the object already holds is no new
+    // value, and queued again it would ask for the same work twice once the request
+    // has set the field back.
     QObject::connect(data->edit, &QLineEdit::editingFinished, data->edit, [obj, data] {
-        QueueSetText(obj, MUIA_String_Contents, data->edit->text().toStdString());
+        std::string text = Fit(data->edit->text().toStdString(), data->maxLen);
+        if (text != data->contents) {
+            QueueSetText(obj, MUIA_String_Contents, text);
+        }
     });
     AreaSetContent(obj, data->edit);
     return reinterpret_cast<IPTR>(obj);
