@@ -12,6 +12,8 @@
 
 #include <classes/sound/sound.h>
 #include <common/pcmconvert.h>
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -691,6 +693,41 @@ TEST(StudioExport, SaveRequestersAskBeforeTheyReplaceAFile)
             MuiTestChooseMenu(s.main, kQuitItem);
         });
     });
+}
+
+// SIGINT and SIGTERM end the studio as CTRL-C does, a request open or not: a break
+// while the replace question is open answers it with its cancelling choice, No, and
+// the studio ends by itself.
+TEST(StudioExport, ABreakAnswersTheOpenReplaceQuestionNoAndEndsTheStudio)
+{
+    ForgetAllSettings();
+    fxtest::Folder folder;
+    const std::string chosenToo = "a file chosen by mistake";
+    const std::string written = (folder / "song.mp3").string();
+    for (int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(strsignal(signal));
+        std::ofstream(written, std::ios::binary) << chosenToo;
+        MuiTestResetAnswers();
+        RunStudio([&](Script& script) {
+            script.InMain([&](Object* app) {
+                const Studio s = Find(app);
+                const LONG mp3[4] = {0, 0, 0, 0};
+                const std::vector<UBYTE> tone =
+                    exportcheck::Tones({{440.0, 0.5}}, kRate, 2, kRate / 4);
+                fxtest::AddClip(s.lanes[0], fxtest::NewClip(s.mixer, s.lanes[0], tone, kRate, 2));
+                TracksOn(s, {0});
+                // Yes, should the box outlast the break.
+                MuiTestQueueAnswerInBox(1, signal);
+                ExportThroughWindow(s, mp3, (folder / "song").string());
+                EXPECT_EQ(MuiTestShownCount("request"), 1u);
+            });
+        });
+        std::ifstream in(written, std::ios::binary);
+        const std::string now((std::istreambuf_iterator<char>(in)), {});
+        EXPECT_TRUE(now == chosenToo)
+            << "the break answered No, yet the file now has " << now.size() << " bytes";
+    }
+    MuiTestResetAnswers();
 }
 
 } // namespace

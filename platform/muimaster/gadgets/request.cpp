@@ -98,12 +98,33 @@ void Fill(QDialog& dialog, const RequestText& request)
     }
 }
 
+// The box waits for its answer as the program's loop waits, for CTRL-C too (SIGINT
+// and SIGTERM arrive as it): a break answers it as closing it does, its cancelling
+// choice, and stays for the loop, which then ends the program.
 LONG RunDialog(Object* window, const RequestText& request)
 {
     WindowData* parent = WindowOf(window);
     QDialog dialog(parent != nullptr && parent->open ? parent->widget : nullptr);
     Fill(dialog, request);
-    return dialog.exec();
+    const BYTE bit = AllocSignal(-1);
+    if (bit < 0) {
+        return dialog.exec();
+    }
+    const ULONG answered = 1UL << bit;
+    Task* self = FindTask(nullptr);
+    QObject::connect(&dialog, &QDialog::finished, &dialog,
+                     [self, answered] { Signal(self, answered); });
+    dialog.show();
+    const ULONG got = Wait(answered | SIGBREAKF_CTRL_C);
+    QObject::disconnect(&dialog, &QDialog::finished, nullptr, nullptr);
+    if ((got & SIGBREAKF_CTRL_C) != 0) {
+        SetSignal(SIGBREAKF_CTRL_C, SIGBREAKF_CTRL_C);
+        if ((got & answered) == 0) {
+            dialog.reject();
+        }
+    }
+    FreeSignal(bit);
+    return dialog.result();
 }
 
 RequestAnswerer g_answerer = RunDialog;
