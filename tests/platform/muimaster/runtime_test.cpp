@@ -227,13 +227,43 @@ TEST(WindowPlaces, AnUnlikelyPlaceInTheFileIsNotTaken)
     MUI_DisposeObject(app);
 }
 
+// Writes the kept places of a table of cases, each case's line one line of the file.
+template <typename Case, std::size_t N>
+void KeepPlaces(const std::string& path, const Case (&cases)[N])
+{
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream file(path);
+    for (const Case& c : cases) {
+        file << c.line << "\n";
+    }
+}
+
+// Where a window of the identifier opens, its edges the frame's, which the toolkit
+// draws around the place.
+struct Opened {
+    LONG left, top, width, height;
+};
+
+Opened OpenWindowOf(Object* app, ULONG id, Object* root)
+{
+    Object* window =
+        MUI_NewObject(MUIC_Window, MUIA_Window_ID, id, MUIA_Window_RootObject, root, TAG_DONE);
+    DoMethod(app, OM_ADDMEMBER, window);
+    SetAttrs(window, MUIA_Window_Open, TRUE, TAG_DONE);
+    auto get = [window](ULONG attribute) {
+        IPTR value = 0;
+        GetAttr(attribute, window, &value);
+        return static_cast<LONG>(value);
+    };
+    return {get(MUIA_Window_LeftEdge), get(MUIA_Window_TopEdge), get(MUIA_Window_Width),
+            get(MUIA_Window_Height)};
+}
+
 // A kept place opens the window on the screen it opens on, wholly and at most as large
 // as the screen: one kept on a larger screen, or off it, opens a window a user sees.
 TEST(WindowPlaces, AKeptPlaceIsFittedToTheScreen)
 {
     PrivateSettingsFolders folders;
-    const std::string path = folders.EnvFile("Muiscreen.windows");
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     struct Case {
         const char* line;
         LONG left, top, width, height; // where the window opens on a 1600 x 1200 screen
@@ -246,12 +276,7 @@ TEST(WindowPlaces, AKeptPlaceIsFittedToTheScreen)
         {"00000005 -100 300 2000 100", 0, 300, 1600, 100},
         {"00000006 30 40 210 120", 30, 40, 210, 120},
     };
-    {
-        std::ofstream file(path);
-        for (const Case& c : cases) {
-            file << c.line << "\n";
-        }
-    }
+    KeepPlaces(folders.EnvFile("Muiscreen.windows"), cases);
     constexpr LONG kFrame = 8;
     MuiTestSetScreenSize(1600, 1200);
     Object* app = MUI_NewObject(MUIC_Application, MUIA_Application_Base, "Muiscreen", TAG_DONE);
@@ -259,20 +284,11 @@ TEST(WindowPlaces, AKeptPlaceIsFittedToTheScreen)
     ULONG id = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
-        Object* window = MUI_NewObject(MUIC_Window, MUIA_Window_ID, ++id, MUIA_Window_RootObject,
-                                       MUI_NewObject(MUIC_Rectangle, TAG_DONE), TAG_DONE);
-        DoMethod(app, OM_ADDMEMBER, window);
-        SetAttrs(window, MUIA_Window_Open, TRUE, TAG_DONE);
-        auto get = [window](ULONG attribute) {
-            IPTR value = 0;
-            GetAttr(attribute, window, &value);
-            return static_cast<LONG>(value);
-        };
-        // The edges are the frame's, which the toolkit draws around the place.
-        EXPECT_NEAR(get(MUIA_Window_LeftEdge), c.left, kFrame);
-        EXPECT_NEAR(get(MUIA_Window_TopEdge), c.top, kFrame);
-        EXPECT_EQ(get(MUIA_Window_Width), c.width);
-        EXPECT_EQ(get(MUIA_Window_Height), c.height);
+        const Opened opened = OpenWindowOf(app, ++id, MUI_NewObject(MUIC_Rectangle, TAG_DONE));
+        EXPECT_NEAR(opened.left, c.left, kFrame);
+        EXPECT_NEAR(opened.top, c.top, kFrame);
+        EXPECT_EQ(opened.width, c.width);
+        EXPECT_EQ(opened.height, c.height);
     }
     MUI_DisposeObject(app);
     MuiTestSetScreenSize(0, 0);
@@ -284,8 +300,6 @@ TEST(WindowPlaces, AKeptPlaceIsFittedToTheScreen)
 TEST(WindowPlaces, APlaceKeptSmallerThanTheWindowIsFittedByTheWindowsSize)
 {
     PrivateSettingsFolders folders;
-    const std::string path = folders.EnvFile("Muismall.windows");
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     constexpr LONG kScreenWidth = 1600;
     constexpr LONG kScreenHeight = 1200;
     constexpr LONG kAtTheFarEdge = -1;
@@ -300,12 +314,7 @@ TEST(WindowPlaces, APlaceKeptSmallerThanTheWindowIsFittedByTheWindowsSize)
         {"00000004 -4000 -3000 1 1", 0, 0},
         {"00000005 100 200 1 1", 100, 200},
     };
-    {
-        std::ofstream file(path);
-        for (const Case& c : cases) {
-            file << c.line << "\n";
-        }
-    }
+    KeepPlaces(folders.EnvFile("Muismall.windows"), cases);
     constexpr LONG kFrame = 8;
     constexpr LONG kRootWidth = 300;
     constexpr LONG kRootHeight = 200;
@@ -315,25 +324,15 @@ TEST(WindowPlaces, APlaceKeptSmallerThanTheWindowIsFittedByTheWindowsSize)
     ULONG id = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
-        Object* window = MUI_NewObject(MUIC_Window, MUIA_Window_ID, ++id, MUIA_Window_RootObject,
-                                       MUI_NewObject(MUIC_Rectangle, MUIA_FixWidth, kRootWidth,
-                                                     MUIA_FixHeight, kRootHeight, TAG_DONE),
-                                       TAG_DONE);
-        DoMethod(app, OM_ADDMEMBER, window);
-        SetAttrs(window, MUIA_Window_Open, TRUE, TAG_DONE);
-        auto get = [window](ULONG attribute) {
-            IPTR value = 0;
-            GetAttr(attribute, window, &value);
-            return static_cast<LONG>(value);
-        };
-        const LONG width = get(MUIA_Window_Width);
-        const LONG height = get(MUIA_Window_Height);
-        EXPECT_GE(width, kRootWidth);
-        EXPECT_GE(height, kRootHeight);
-        const LONG left = c.left == kAtTheFarEdge ? kScreenWidth - width : c.left;
-        const LONG top = c.top == kAtTheFarEdge ? kScreenHeight - height : c.top;
-        EXPECT_NEAR(get(MUIA_Window_LeftEdge), left, kFrame);
-        EXPECT_NEAR(get(MUIA_Window_TopEdge), top, kFrame);
+        const Opened opened = OpenWindowOf(app, ++id,
+                                           MUI_NewObject(MUIC_Rectangle, MUIA_FixWidth, kRootWidth,
+                                                         MUIA_FixHeight, kRootHeight, TAG_DONE));
+        EXPECT_GE(opened.width, kRootWidth);
+        EXPECT_GE(opened.height, kRootHeight);
+        const LONG left = c.left == kAtTheFarEdge ? kScreenWidth - opened.width : c.left;
+        const LONG top = c.top == kAtTheFarEdge ? kScreenHeight - opened.height : c.top;
+        EXPECT_NEAR(opened.left, left, kFrame);
+        EXPECT_NEAR(opened.top, top, kFrame);
     }
     MUI_DisposeObject(app);
     MuiTestSetScreenSize(0, 0);
