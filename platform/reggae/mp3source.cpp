@@ -1,8 +1,9 @@
 // The file decoder's source for MP3, over libmpg123: it decodes 16-bit samples
 // straight into the caller's buffer.
 //
-// The library reads the file through a block of memory of its own handle, a large
-// read() at a time, not a read() for every frame header and body. A long pull is
+// The library reads the file's MP3 frames alone, as FindMp3Frames found them (no
+// tags, junk or damaged stretches), through a block of memory of its own handle, a
+// large read() at a time, not a read() for every frame header and body. A long pull is
 // decoded on several threads: the first stretch by the source's own handle, every
 // other one by a handle of its own that counts the file's frames as the first did
 // and seeks to its stretch sample by sample. The library decodes a few frames ahead
@@ -17,6 +18,7 @@
 #include <mpg123.h>
 #include <mutex>
 #include <new>
+#include <reggae/mp3frames.h>
 #include <reggae/pcmsource.h>
 #include <reggae/reggae.h>
 #include <sys/stat.h>
@@ -35,11 +37,12 @@ constexpr ULONG kLeadFrames = 4 * 1152;
 
 std::atomic<ULONG> g_decodeThreads{0}; // 0: one for each processor
 
-// The file as libmpg123 reads it, through a block of memory. Reads with pread, so
-// that the handles of one file never move each other's place in it.
+// The file as libmpg123 reads it (its view: the runs of frames one after the other),
+// through a block of memory. Reads with pread, so that the handles of one file never move each
+// other's place in it.
 class BlockReader {
 public:
-    BlockReader(int fd, UQUAD size) : fd_(fd), size_(size) {}
+    BlockReader(int fd, std::shared_ptr<const Mp3View> view) : fd_(fd), view_(std::move(view)) {}
 
     static ssize_t Read(void* self, void* to, std::size_t count)
     {
@@ -49,8 +52,9 @@ public:
     static off_t Seek(void* self, off_t offset, int whence)
     {
         auto* reader = static_cast<BlockReader*>(self);
-        const off_t base = whence == SEEK_CUR ? off_t(reader->at_)
-                                              : (whence == SEEK_END ? off_t(reader->size_) : 0);
+        const off_t base = whence == SEEK_CUR
+                               ? off_t(reader->at_)
+                               : (whence == SEEK_END ? off_t(reader->view_->size) : 0);
         if (base + offset < 0) {
             return -1;
         }
@@ -89,25 +93,48 @@ private:
         }
         blockStart_ = at_;
         blockLength_ = 0;
-        while (blockLength_ < kBlockBytes && at_ + blockLength_ < size_) {
-            const ssize_t got = pread(fd_, block_.data() + blockLength_, kBlockBytes - blockLength_,
-                                      off_t(at_ + blockLength_));
+        UQUAD pieceAt = 0; // where the piece starts in what the library reads
+        for (const Mp3Piece& piece : view_->pieces) {
+            const UQUAD at = blockStart_ + blockLength_;
+            if (blockLength_ == kBlockBytes) {
+                break;
+            }
+            if (at >= pieceAt && at < pieceAt + piece.length) {
+                const UQUAD from = piece.at + (at - pieceAt);
+                const auto take = std::size_t(
+                    std::min<UQUAD>(kBlockBytes - blockLength_, pieceAt + piece.length - at));
+                if (piece.made) {
+                    std::memcpy(block_.data() + blockLength_, view_->made.data() + from, take);
+                    blockLength_ += take;
+                } else if (!ReadFile(from, take)) {
+                    return false;
+                }
+            }
+            pieceAt += piece.length;
+        }
+        return true;
+    }
+
+    // `count` bytes of the file from `from` on, at the end of the block.
+    bool ReadFile(UQUAD from, std::size_t count)
+    {
+        for (std::size_t done = 0; done < count;) {
+            const ssize_t got =
+                pread(fd_, block_.data() + blockLength_, count - done, off_t(from + done));
             if (got < 0 && errno == EINTR) {
                 continue;
             }
-            if (got < 0) {
+            if (got <= 0) {
                 return false;
             }
-            if (got == 0) {
-                break;
-            }
+            done += std::size_t(got);
             blockLength_ += std::size_t(got);
         }
         return true;
     }
 
     int fd_;
-    UQUAD size_;
+    std::shared_ptr<const Mp3View> view_;
     std::vector<UBYTE> block_;
     UQUAD blockStart_ = 0;
     std::size_t blockLength_ = 0;
@@ -135,21 +162,22 @@ struct Mp3Format {
 };
 
 // Opens the file on a new handle and counts its frames; RGERR_NONE, or a code.
-LONG OpenHandle(int fd, UQUAD size, Mp3Handle* opened, Mp3Format* format)
+LONG OpenHandle(int fd, const std::shared_ptr<const Mp3View>& view, Mp3Handle* opened,
+                Mp3Format* format)
 {
     static std::once_flag initialised;
     std::call_once(initialised, [] { mpg123_init(); });
     int result = MPG123_OK;
     Mp3Handle made;
-    made.reader.reset(new (std::nothrow) BlockReader(fd, size));
+    made.reader.reset(new (std::nothrow) BlockReader(fd, view));
     made.handle.reset(mpg123_new(nullptr, &result));
     if (!made.reader || !made.handle) {
         return RGERR_NO_MEMORY;
     }
     mpg123_handle* handle = made.handle.get();
     mpg123_param(handle, MPG123_ADD_FLAGS, MPG123_QUIET, 0);
-    // A damaged stretch, or junk before the first frame, is searched through to its
-    // end however long it is: a file loses only what is damaged.
+    // The library reads the file's frames alone (mp3frames.h): past the zeros where
+    // frames were left out it searches on to the next frame, never giving up.
     mpg123_param(handle, MPG123_RESYNC_LIMIT, -1, 0);
     if (mpg123_replace_reader_handle(handle, BlockReader::Read, BlockReader::Seek, nullptr) !=
             MPG123_OK ||
@@ -234,7 +262,10 @@ struct Stretch {
 
 class Mp3Source : public PcmSource {
 public:
-    Mp3Source(int fd, UQUAD size, Mp3Handle own) : fd_(fd), size_(size), own_(std::move(own)) {}
+    Mp3Source(int fd, std::shared_ptr<const Mp3View> view, Mp3Handle own)
+        : fd_(fd), view_(std::move(view)), own_(std::move(own))
+    {
+    }
 
     ULONG ReadFrames(UBYTE* out, ULONG frames) override
     {
@@ -264,7 +295,7 @@ private:
     {
         const std::size_t frameBytes = std::size_t{channels} * 2;
         Mp3Format format;
-        if (OpenHandle(fd_, size_, &stretch.handle, &format) != RGERR_NONE || format.rate != rate ||
+        if (OpenHandle(fd_, view_, &stretch.handle, &format) != RGERR_NONE || format.rate != rate ||
             format.channels != channels) {
             return;
         }
@@ -335,7 +366,7 @@ private:
     }
 
     int fd_;
-    UQUAD size_;
+    std::shared_ptr<const Mp3View> view_;
     Mp3Handle own_;
     UQUAD delivered_ = 0;
 };
@@ -350,18 +381,23 @@ void ReggaeSetDecodeThreads(ULONG threads)
 std::unique_ptr<PcmSource> OpenMp3(int fd, LONG* error)
 {
     struct stat info {};
-    if (fstat(fd, &info) != 0) {
+    auto view = std::make_shared<Mp3View>();
+    if (fstat(fd, &info) != 0 || !FindMp3Frames(fd, UQUAD(info.st_size), view.get())) {
         *error = RGERR_CANNOT_OPEN;
+        return nullptr;
+    }
+    if (view->pieces.empty()) {
+        *error = RGERR_UNKNOWN_FORMAT;
         return nullptr;
     }
     Mp3Handle handle;
     Mp3Format format;
-    *error = OpenHandle(fd, UQUAD(info.st_size), &handle, &format);
+    *error = OpenHandle(fd, view, &handle, &format);
     if (*error != RGERR_NONE) {
         return nullptr;
     }
-    auto source = std::unique_ptr<Mp3Source>(
-        new (std::nothrow) Mp3Source(fd, UQUAD(info.st_size), std::move(handle)));
+    auto source =
+        std::unique_ptr<Mp3Source>(new (std::nothrow) Mp3Source(fd, view, std::move(handle)));
     if (!source) {
         *error = RGERR_NO_MEMORY;
         return nullptr;

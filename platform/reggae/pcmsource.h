@@ -38,5 +38,6 @@ enum class Mp3Chance {
 std::unique_ptr<PcmSource> OpenSndfile(int fd, LONG* error, Mp3Chance* mp3);
 
 // libmpg123: MP3, its length counted exactly before the first pull (gapless, with or
-// without a header that tells it). `fd` stays the caller's.
+// without a header that tells it); RGERR_UNKNOWN_FORMAT for a file whose frames do
+// not follow each other as an MP3's do (mp3frames.h). `fd` stays the caller's.
 std::unique_ptr<PcmSource> OpenMp3(int fd, LONG* error);
