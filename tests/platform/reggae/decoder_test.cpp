@@ -3,13 +3,26 @@
 #include "media_test.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <fstream>
 #include <random>
 #include <support/pcm.h>
 #include <support/temp_folder.h>
 #include <unistd.h>
+
+// libsndfile's open as the decoder calls it, counted on its way to the library.
+std::atomic<int> g_sndfileOpens{0};
+
+extern "C" SNDFILE* sf_open_fd(int fd, int mode, SF_INFO* info, int closeDescriptor)
+{
+    using Open = SNDFILE* (*)(int, int, SF_INFO*, int);
+    static const auto next = reinterpret_cast<Open>(dlsym(RTLD_NEXT, "sf_open_fd"));
+    ++g_sndfileOpens;
+    return next(fd, mode, info, closeDescriptor);
+}
 
 namespace {
 
@@ -443,18 +456,24 @@ TEST_F(Decoding, RefusesWhatItDoesNotOpenWithoutHarm)
 TEST_F(Decoding, LeavesOtherFormatsToOtherDecoders)
 {
     const auto tone = Sine(440.0, 44100, 2, 44100);
+    // An Ogg file goes to the Ogg route by its signature without reaching libsndfile,
+    // which loses memory on a damaged one.
     struct Case {
         const char* name;
         int format;
+        int sndfileOpens;
     };
-    for (const Case& c : {Case{"Ogg Vorbis", SF_FORMAT_OGG | SF_FORMAT_VORBIS},
-                          Case{"FLAC", SF_FORMAT_FLAC | SF_FORMAT_PCM_16},
-                          Case{"AU", SF_FORMAT_AU | SF_FORMAT_PCM_16}}) {
-        const std::string path = folder_ / "other";
+    for (const Case& c : {Case{"Ogg Vorbis", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 0},
+                          Case{"FLAC", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 1},
+                          Case{"AU", SF_FORMAT_AU | SF_FORMAT_PCM_16, 1}}) {
+        const std::string path = folder_ / "other.wav";
         ASSERT_TRUE(testsupport::WriteSoundFile(path, tone, 44100, 2, c.format)) << c.name;
         LONG error = 0;
+        const int opens = g_sndfileOpens.load();
         EXPECT_EQ(Decoder(path, &error), nullptr) << c.name;
         EXPECT_EQ(error, RGERR_UNKNOWN_FORMAT) << c.name;
+        EXPECT_EQ(g_sndfileOpens.load() - opens, c.sndfileOpens)
+            << c.name << ": opened by libsndfile";
     }
 }
 
