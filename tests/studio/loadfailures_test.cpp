@@ -13,6 +13,8 @@
 #include <classes/drum/drum.h>
 #include <classes/fxforge/fxforge.h>
 #include <classes/pi/pi.h>
+#include <cstdio>
+#include <dlfcn.h>
 #include <dos/dos.h>
 #include <exec/exec.h>
 #include <filesystem>
@@ -205,14 +207,24 @@ void WriteBytes(const fs::path& path, const std::string& bytes)
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-std::string RandomBytes(std::size_t count)
+std::string RandomBytes(std::size_t count, std::uint32_t seed = 18)
 {
-    std::mt19937 random(18);
+    std::mt19937 random(seed);
     std::string bytes(count, '\0');
     for (char& b : bytes) {
         b = static_cast<char>(random());
     }
     return bytes;
+}
+
+// The file a function of the C library was loaded from, as a drop names it (the real
+// path, not through a link).
+fs::path SharedLibrary()
+{
+    Dl_info info{};
+    return dladdr(reinterpret_cast<void*>(&std::fopen), &info) != 0 && info.dli_fname != nullptr
+               ? fs::canonical(info.dli_fname)
+               : fs::path();
 }
 
 TEST(StudioLoadFailures, EveryWayInSaysWhatIsWrongAndKeepsWhatWasLoaded)
@@ -223,6 +235,19 @@ TEST(StudioLoadFailures, EveryWayInSaysWhatIsWrongAndKeepsWhatWasLoaded)
     WriteBytes(folder / "notes.wav", "These are only words, no sound at all.\n");
     WriteBytes(folder / "empty.wav", "");
     WriteBytes(folder / "noise.mp3", RandomBytes(20000));
+    // Files that are no sound, as their own programs begin them, over bytes as random
+    // as compressed data.
+    WriteBytes(folder / "more-noise.mp3", RandomBytes(1 << 20, 19));
+    WriteBytes(folder / "paper.pdf", "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n" + RandomBytes(1 << 18, 20));
+    WriteBytes(folder / "photo.jpg",
+               std::string("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00", 11) + RandomBytes(1 << 18, 21));
+    WriteBytes(folder / "packed.gz", std::string("\x1F\x8B\x08\x00\x00\x00\x00\x00\x02\x03", 10) +
+                                         RandomBytes(1 << 18, 22));
+    WriteBytes(folder / "packed.zip",
+               std::string("PK\x03\x04\x14\x00\x00\x00\x08\x00", 10) + RandomBytes(1 << 18, 23));
+    const fs::path program = fs::read_symlink("/proc/self/exe");
+    const fs::path library = SharedLibrary();
+    ASSERT_FALSE(library.empty());
     fxtest::WriteSound(folder / "few.wav", 5, 44100, 2, kWav16);
     fs::create_directory(folder / "drawer.wav");
     // A path longer than a dropped or typed pad path may be (250 bytes), in drawers
@@ -239,6 +264,14 @@ TEST(StudioLoadFailures, EveryWayInSaysWhatIsWrongAndKeepsWhatWasLoaded)
         {"a text file", folder / "notes.wav", "is not a sound file that can be read !"},
         {"an empty file", folder / "empty.wav", "is empty !"},
         {"random bytes named .mp3", folder / "noise.mp3", "is not a sound file that can be read !"},
+        {"1 MB of random bytes", folder / "more-noise.mp3",
+         "is not a sound file that can be read !"},
+        {"this test's own program", program, "is not a sound file that can be read !"},
+        {"a shared library", library, "is not a sound file that can be read !"},
+        {"a PDF", folder / "paper.pdf", "is not a sound file that can be read !"},
+        {"a JPEG picture", folder / "photo.jpg", "is not a sound file that can be read !"},
+        {"a gzip file", folder / "packed.gz", "is not a sound file that can be read !"},
+        {"a zip file", folder / "packed.zip", "is not a sound file that can be read !"},
         {"a file of five frames", folder / "few.wav", nullptr,
          "is too short to be cut into eight clips !"},
         {"a folder", folder / "drawer.wav", "cannot be read: it is a folder !"},
