@@ -1,6 +1,7 @@
 // The media framework's decoder (WAV, AIFF, AIFF-C, MP3): the input is a sound file,
 // decoded whole in pulls of awkward sizes, as the players and the exporter pull.
 #include "fuzz.h"
+#include "program_seeds.h"
 #include "sound_seeds.h"
 
 #include <cmath>
@@ -32,6 +33,7 @@ void MakeSeeds(const std::string& folder)
             {"layer3.mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 2, frames},
             {"flac-not-ours.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 1, frames},
         });
+    fuzz::WriteProgramSeeds(folder);
 }
 
 template <typename T> T PortAttr(Object* decoder, Tag attr)

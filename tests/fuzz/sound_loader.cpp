@@ -5,6 +5,7 @@
 // described truthfully, and wholly readable.
 #include "fuzz.h"
 #include "ogg_links.h"
+#include "program_seeds.h"
 #include "sound_seeds.h"
 
 #include <common/soundloader.h>
@@ -27,6 +28,7 @@ void MakeSeeds(const std::string& folder)
                           });
     fuzz::WriteFile(folder + "/empty", "");
     fuzz::WriteTwoRateChains(folder);
+    fuzz::WriteProgramSeeds(folder);
 }
 
 struct Progress {
