@@ -2,6 +2,7 @@
 #include <cerrno>
 #include <cstring>
 #include <reggae/mp3frames.h>
+#include <reggae/pcmsource.h>
 #include <unistd.h>
 
 namespace {
@@ -93,20 +94,8 @@ private:
     bool Fill(UQUAD at)
     {
         start_ = at;
-        length_ = 0;
-        const auto want = std::size_t(std::min<UQUAD>(kWindowBytes, size_ - at));
-        while (length_ < want) {
-            const ssize_t got =
-                pread(fd_, window_.data() + length_, want - length_, off_t(at + length_));
-            if (got < 0 && errno == EINTR) {
-                continue;
-            }
-            if (got <= 0) {
-                return false;
-            }
-            length_ += std::size_t(got);
-        }
-        return true;
+        length_ = std::size_t(std::min<UQUAD>(kWindowBytes, size_ - at));
+        return ReadFileAt(fd_, window_.data(), length_, at);
     }
 
     int fd_;
@@ -248,6 +237,21 @@ std::size_t FrameCountAt(const std::vector<UBYTE>& frame, const Header& stream)
 }
 
 } // namespace
+
+bool ReadFileAt(int fd, UBYTE* to, std::size_t count, UQUAD at)
+{
+    for (std::size_t done = 0; done < count;) {
+        const ssize_t got = pread(fd, to + done, count - done, off_t(at + done));
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            return false;
+        }
+        done += std::size_t(got);
+    }
+    return true;
+}
 
 bool FindMp3Frames(int fd, UQUAD size, Mp3View* view)
 {

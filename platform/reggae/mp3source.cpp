@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <atomic>
 #include <audio/audio.h>
-#include <cerrno>
 #include <cstring>
 #include <exec/exec.h>
 #include <memory>
@@ -105,30 +104,12 @@ private:
                     std::min<UQUAD>(kBlockBytes - blockLength_, pieceAt + piece.length - at));
                 if (piece.made) {
                     std::memcpy(block_.data() + blockLength_, view_->made.data() + from, take);
-                    blockLength_ += take;
-                } else if (!ReadFile(from, take)) {
+                } else if (!ReadFileAt(fd_, block_.data() + blockLength_, take, from)) {
                     return false;
                 }
+                blockLength_ += take;
             }
             pieceAt += piece.length;
-        }
-        return true;
-    }
-
-    // `count` bytes of the file from `from` on, at the end of the block.
-    bool ReadFile(UQUAD from, std::size_t count)
-    {
-        for (std::size_t done = 0; done < count;) {
-            const ssize_t got =
-                pread(fd_, block_.data() + blockLength_, count - done, off_t(from + done));
-            if (got < 0 && errno == EINTR) {
-                continue;
-            }
-            if (got <= 0) {
-                return false;
-            }
-            done += std::size_t(got);
-            blockLength_ += std::size_t(got);
         }
         return true;
     }

@@ -3,6 +3,7 @@
 // into the buffer it is given.
 #pragma once
 
+#include <cstddef>
 #include <exec/types.h>
 #include <memory>
 
@@ -24,6 +25,9 @@ public:
 void SwapBytes16(UBYTE* samples, std::size_t count);
 // Host-order samples to big-endian ones, in place.
 void SwapToBigEndian(UBYTE* samples, std::size_t count);
+// `count` bytes of the file at `at`, read on where a signal cut a read short; false
+// when they are not all there.
+bool ReadFileAt(int fd, UBYTE* to, std::size_t count, UQUAD at);
 
 // Whether a file libsndfile does not read may be an MP3.
 enum class Mp3Chance {

@@ -5,31 +5,22 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <mpg123.h>
 #include <random>
+#include <support/file_bytes.h>
+#include <support/moving_tone.h>
 
 namespace {
 
 using namespace loadertest;
 
 using Bytes = std::vector<UBYTE>;
+using testsupport::ReadFileBytes;
+using testsupport::WriteFileBytes;
 
 bool HaveLame()
 {
     return std::system("command -v lame >/dev/null 2>&1") == 0;
-}
-
-Bytes Read(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void Write(const std::string& path, const Bytes& bytes)
-{
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
 Bytes Joined(Bytes first, const Bytes& second)
@@ -91,16 +82,7 @@ std::vector<std::int16_t> Mpg123Decode(const std::string& path, long* rate, int*
 // Ten seconds of a moving tone and some hiss, loud to its end, as an MP3.
 std::string MakeMp3(const std::string& folder, const char* name, int rate, const char* options)
 {
-    const int frames = rate * 10;
-    std::vector<std::int16_t> samples(std::size_t(frames) * 2);
-    std::mt19937 noise(7);
-    std::uniform_int_distribution<int> hiss(-1500, 1500);
-    for (int i = 0; i < frames; ++i) {
-        const double t = double(i) / rate;
-        const double v = 12000.0 * std::sin(2.0 * M_PI * (330.0 + 200.0 * std::sin(t)) * t);
-        samples[2 * std::size_t(i)] = std::int16_t(v + hiss(noise));
-        samples[2 * std::size_t(i) + 1] = std::int16_t(-v + hiss(noise));
-    }
+    const std::vector<std::int16_t> samples = testsupport::MovingTone(rate, rate * 10, 12000.0);
     const std::string wav = folder + "/source.wav";
     const std::string mp3 = folder + "/" + name;
     if (!testsupport::WriteSoundFile(wav, samples, rate, 2)) {
@@ -122,7 +104,7 @@ TEST_F(Mp3Files, EveryKindOfMp3Loads)
     const std::string cd = MakeMp3(folder_.Path(), "cd.mp3", 44100, "-b 128");
     const std::string low = MakeMp3(folder_.Path(), "low.mp3", 8000, "-b 16 --resample 8");
     ASSERT_FALSE(cd.empty() || low.empty());
-    const Bytes mp3 = Read(cd);
+    const Bytes mp3 = ReadFileBytes(cd);
     struct Case {
         const char* name;
         Bytes bytes;
@@ -131,7 +113,7 @@ TEST_F(Mp3Files, EveryKindOfMp3Loads)
     };
     const Case cases[] = {
         {"plain.mp3", mp3, cd, 44100},
-        {"mpeg25-8khz.mp3", Read(low), low, 8000},
+        {"mpeg25-8khz.mp3", ReadFileBytes(low), low, 8000},
         // Junk without a frame sync, as behind a header that names no length.
         {"junk-200k.mp3", Joined(Random(200 * 1024, 11, 0xFE), mp3), cd, 44100},
         // A tag larger than any junk searched through, of bytes that hold syncs.
@@ -140,7 +122,7 @@ TEST_F(Mp3Files, EveryKindOfMp3Loads)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = folder_ / c.name;
-        Write(path, c.bytes);
+        WriteFileBytes(path, c.bytes);
         long rate = 0;
         int channels = 0;
         const std::vector<std::int16_t> expected = Mpg123Decode(c.plain, &rate, &channels);
@@ -181,7 +163,7 @@ TEST_F(Mp3Files, DamagedStretchesKeepTheEndAndGiveNoNoise)
     for (std::int16_t s : whole) {
         loudest = std::max(loudest, std::abs(int(s)));
     }
-    const Bytes bytes = Read(clean);
+    const Bytes bytes = ReadFileBytes(clean);
     for (int stretches : {1, 3, 10}) {
         for (bool zeros : {false, true}) {
             SCOPED_TRACE(testing::Message()
@@ -197,7 +179,7 @@ TEST_F(Mp3Files, DamagedStretchesKeepTheEndAndGiveNoNoise)
                 }
             }
             const std::string path = folder_ / "damaged.mp3";
-            Write(path, damaged);
+            WriteFileBytes(path, damaged);
             LoadedSound sound{};
             ASSERT_EQ(LoadSoundFile(path.c_str(), SOUNDLOAD_DRUM, pool_, &sound), SOUNDLOAD_OK);
             const std::vector<std::int16_t> loaded = Samples(sound, sound.length);

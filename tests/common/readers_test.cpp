@@ -4,9 +4,9 @@
 #include "loader_fixture.h"
 
 #include <cstdio>
-#include <fstream>
 #include <functional>
 #include <random>
+#include <support/file_bytes.h>
 
 namespace {
 
@@ -20,22 +20,12 @@ constexpr int kFrames = kRate * 5;
 constexpr long kMp3Slack = 2 * 1152;
 
 using Bytes = std::vector<UBYTE>;
+using testsupport::ReadFileBytes;
+using testsupport::WriteFileBytes;
 
 bool Have(const char* tool)
 {
     return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-Bytes Read(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void Write(const std::string& path, const Bytes& bytes)
-{
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
 void PutLE32(Bytes& bytes, std::size_t at, ULONG value)
@@ -119,7 +109,7 @@ bool SoxDecode(const std::string& path, const std::string& raw, Bytes* pcm)
     if (std::system(command.c_str()) != 0) {
         return false;
     }
-    *pcm = Read(raw);
+    *pcm = ReadFileBytes(raw);
     return true;
 }
 
@@ -142,10 +132,10 @@ TEST_F(Readers, EveryFileGivesWhatSoxDecodes)
     ASSERT_TRUE(testsupport::WriteSoundFile(oggPath, tone, kRate, kChannels,
                                             SF_FORMAT_OGG | SF_FORMAT_VORBIS));
     ASSERT_EQ(std::system(("lame --quiet -b 128 '" + wavPath + "' '" + mp3Path + "'").c_str()), 0);
-    const Bytes wav = Read(wavPath);
-    const Bytes aiff = Read(aiffPath);
-    const Bytes ogg = Read(oggPath);
-    const Bytes mp3 = Read(mp3Path);
+    const Bytes wav = ReadFileBytes(wavPath);
+    const Bytes aiff = ReadFileBytes(aiffPath);
+    const Bytes ogg = ReadFileBytes(oggPath);
+    const Bytes mp3 = ReadFileBytes(mp3Path);
 
     struct Case {
         const char* name;
@@ -172,7 +162,7 @@ TEST_F(Readers, EveryFileGivesWhatSoxDecodes)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = folder_ / c.name;
-        Write(path, c.bytes);
+        WriteFileBytes(path, c.bytes);
         Bytes expected;
         ASSERT_TRUE(SoxDecode(path, folder_ / "sox.raw", &expected));
         ASSERT_GT(expected.size(), 0U);

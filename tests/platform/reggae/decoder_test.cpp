@@ -9,6 +9,8 @@
 #include <fcntl.h>
 #include <fstream>
 #include <random>
+#include <support/file_bytes.h>
+#include <support/moving_tone.h>
 #include <support/pcm.h>
 #include <support/temp_folder.h>
 #include <unistd.h>
@@ -26,7 +28,9 @@ extern "C" SNDFILE* sf_open_fd(int fd, int mode, SF_INFO* info, int closeDescrip
 
 namespace {
 
+using testsupport::ReadFileBytes;
 using testsupport::TempFolder;
+using testsupport::WriteFileBytes;
 
 using mediatest::PortAttr;
 using mediatest::Sine;
@@ -249,18 +253,6 @@ std::vector<UBYTE> WavHeader(ULONG channels, ULONG rate, ULONG bits, ULONG dataB
     return h;
 }
 
-void WriteBytes(const std::string& path, const std::vector<UBYTE>& bytes)
-{
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
-
-std::vector<UBYTE> ReadBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // An MP3 without the header that tells its length (a variable bit rate makes any
 // estimate wrong) and one cut in the middle: the frames are counted, so the pull
 // delivers exactly the reported length, and all of the sound there is.
@@ -277,9 +269,9 @@ TEST_F(Decoding, Mp3LengthIsCountedNotEstimated)
                                             SF_FORMAT_WAV | SF_FORMAT_PCM_16));
     const std::string command = "lame --quiet -t -V 2 '" + wav + "' '" + mp3 + "'";
     ASSERT_EQ(std::system(command.c_str()), 0);
-    auto bytes = ReadBytes(mp3);
+    auto bytes = ReadFileBytes(mp3);
     const std::string cut = folder_ / "cut.mp3";
-    WriteBytes(cut, std::vector<UBYTE>(bytes.begin(), bytes.begin() + bytes.size() / 2));
+    WriteFileBytes(cut, std::vector<UBYTE>(bytes.begin(), bytes.begin() + bytes.size() / 2));
     struct Case {
         std::string path;
         double least; // frames
@@ -339,16 +331,7 @@ TEST_F(Decoding, Mp3DecodedInStretchesIsTheWholeDecodedAtOnce)
     }
     const int rate = 44100;
     const int frames = rate * 45;
-    // A tone that moves and some noise, so that the frames differ in size.
-    std::vector<std::int16_t> samples(std::size_t(frames) * 2);
-    std::mt19937 noise(7);
-    std::uniform_int_distribution<int> hiss(-1500, 1500);
-    for (int i = 0; i < frames; ++i) {
-        const double t = double(i) / rate;
-        const double v = 9000.0 * std::sin(2.0 * M_PI * (330.0 + 200.0 * std::sin(t)) * t);
-        samples[2 * std::size_t(i)] = std::int16_t(v + hiss(noise));
-        samples[2 * std::size_t(i) + 1] = std::int16_t(-v + hiss(noise));
-    }
+    const std::vector<std::int16_t> samples = testsupport::MovingTone(rate, frames, 9000.0);
     const std::string wav = folder_ / "source.wav";
     ASSERT_TRUE(testsupport::WriteSoundFile(wav, samples, rate, 2));
     const std::string cbr = folder_ / "cbr.mp3";
@@ -357,16 +340,16 @@ TEST_F(Decoding, Mp3DecodedInStretchesIsTheWholeDecodedAtOnce)
     ASSERT_EQ(std::system(("lame --quiet -V 2 '" + wav + "' '" + vbr + "'").c_str()), 0);
     auto damage = [&](const std::string& from, const std::string& to, std::size_t at,
                       std::size_t length) {
-        std::vector<UBYTE> bytes = ReadBytes(from);
+        std::vector<UBYTE> bytes = ReadFileBytes(from);
         std::mt19937 junk(11);
         for (std::size_t i = at; i < at + length && i < bytes.size(); ++i) {
             bytes[i] = UBYTE(junk());
         }
-        WriteBytes(to, bytes);
+        WriteFileBytes(to, bytes);
     };
     const std::string middle = folder_ / "damaged-middle.mp3";
     const std::string start = folder_ / "damaged-start.mp3";
-    const std::size_t cbrSize = ReadBytes(cbr).size();
+    const std::size_t cbrSize = ReadFileBytes(cbr).size();
     damage(cbr, middle, cbrSize / 2 - 20000, 40000);
     damage(vbr, start, 200, 30000);
 
@@ -398,8 +381,8 @@ TEST_F(Decoding, RefusesWhatItDoesNotOpenWithoutHarm)
     ASSERT_TRUE(testsupport::WriteSoundFile(wav, tone, 44100, 2, SF_FORMAT_WAV | SF_FORMAT_PCM_16));
     ASSERT_TRUE(
         testsupport::WriteSoundFile(aiff, tone, 44100, 2, SF_FORMAT_AIFF | SF_FORMAT_PCM_16));
-    const auto wavBytes = ReadBytes(wav);
-    const auto aiffBytes = ReadBytes(aiff);
+    const auto wavBytes = ReadFileBytes(wav);
+    const auto aiffBytes = ReadFileBytes(aiff);
     auto cut = [](std::vector<UBYTE> bytes, std::size_t keep) {
         bytes.resize(keep);
         return bytes;
@@ -441,7 +424,7 @@ TEST_F(Decoding, RefusesWhatItDoesNotOpenWithoutHarm)
     };
     for (const Case& c : cases) {
         const std::string path = folder_ / "refused.wav";
-        WriteBytes(path, c.bytes);
+        WriteFileBytes(path, c.bytes);
         LONG error = 0;
         Object* decoder = Decoder(path, &error);
         EXPECT_EQ(decoder, nullptr) << c.name;
@@ -516,7 +499,7 @@ TEST_F(Decoding, RefusesBadRequests)
 // A WAV whose data is mostly a hole in the file: the header is all the decoder reads.
 bool SparseWav(const std::string& path, ULONG channels, ULONG bits, ULONG dataBytes)
 {
-    WriteBytes(path, WavHeader(channels, 44100, bits, dataBytes));
+    WriteFileBytes(path, WavHeader(channels, 44100, bits, dataBytes));
     const int fd = open(path.c_str(), O_WRONLY);
     const bool ok = fd >= 0 && ftruncate(fd, off_t(44) + off_t(dataBytes)) == 0;
     if (fd >= 0) {
