@@ -87,6 +87,18 @@ Object* NewClip(Object* obj, FxforgeData* data, ULONG track, const LoadedSound& 
         FXFORGE_CLIP_HEIGHT, TAG_DONE);
 }
 
+// A clip that could not take its copy of the sound is made all the same, silent: it
+// counts as one that could not be made.
+bool HoldsItsPiece(Object* clip, const PcmBufferDesc& desc)
+{
+    if (clip == nullptr) {
+        return false;
+    }
+    IPTR length = 0;
+    GetAttr(MUIA_Sound_Length, clip, &length);
+    return length == desc.Length;
+}
+
 void DisposeClips(Object* const (&clips)[kClipsPerFile])
 {
     for (Object* clip : clips) {
@@ -95,7 +107,7 @@ void DisposeClips(Object* const (&clips)[kClipsPerFile])
 }
 
 // All eight clips are made before the lane sees any of them: a clip that cannot be
-// made leaves the lane as it was.
+// made, or cannot hold its piece, leaves the lane as it was.
 void AddClips(Object* obj, FxforgeData* data, ULONG track, const LoadedSound& sound,
               CONST_STRPTR path)
 {
@@ -118,7 +130,7 @@ void AddClips(Object* obj, FxforgeData* data, ULONG track, const LoadedSound& so
         GaugeSet(gauge, MUIA_Gauge_InfoText, reinterpret_cast<IPTR>("Process..."));
         clips[p] =
             NewClip(obj, data, track, sound, &desc, split.width, data->clipCounters[track] + p);
-        if (clips[p] == nullptr) {
+        if (!HoldsItsPiece(clips[p], desc)) {
             DisposeClips(clips);
             TellLoadFailure(obj, _win(obj), path, SOUNDLOAD_NO_MEMORY);
             return;

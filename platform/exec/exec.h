@@ -193,6 +193,9 @@ void FreeLarge(APTR memory, UQUAD size);
 std::size_t ExecPooledBlocksInUse();
 // For tests: how many pools exist now.
 std::size_t ExecPoolsInUse();
+// For tests: from now on every pool block of `size` bytes or more is refused, as a
+// system short of memory refuses it; 0 takes the refusal back.
+void ExecRefusePooledFrom(std::size_t size);
 
 // ---- Work on several processors ---------------------------------------------
 // The processors this process may run on (its affinity, as taskset sets it); at

@@ -44,6 +44,8 @@ constexpr std::size_t kLargeBlock = std::size_t{2} << 20;
 
 std::atomic<std::size_t> pooledBlocks{0};
 std::atomic<std::size_t> livePools{0};
+// Pool blocks of this size or more are refused (tests); 0: none is.
+std::atomic<std::size_t> refusedFrom{0};
 
 // NULL when the heap refuses, as the platform answers; never throws.
 void* TakeMemory(std::size_t size, ULONG requirements)
@@ -126,6 +128,10 @@ void FlushPool(APTR pool)
 APTR AllocPooled(APTR poolHandle, ULONG size)
 {
     if (poolHandle == nullptr || size == 0) {
+        return nullptr;
+    }
+    const std::size_t refused = refusedFrom.load(std::memory_order_relaxed);
+    if (refused != 0 && size >= refused) {
         return nullptr;
     }
     auto* pool = static_cast<Pool*>(poolHandle);
@@ -282,4 +288,9 @@ std::size_t ExecPooledBlocksInUse()
 std::size_t ExecPoolsInUse()
 {
     return livePools.load(std::memory_order_relaxed);
+}
+
+void ExecRefusePooledFrom(std::size_t size)
+{
+    refusedFrom.store(size, std::memory_order_relaxed);
 }

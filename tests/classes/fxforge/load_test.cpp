@@ -6,6 +6,7 @@
 #include <classes/sound/sound.h>
 #include <cmath>
 #include <cstring>
+#include <exec/exec.h>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <muimaster/muitest.h>
@@ -211,6 +212,61 @@ TEST(FxforgeLoad, BadInputLeavesTheLaneAsItWas)
         EXPECT_EQ(Clips(rig.lanes[2]), before);
         EXPECT_TRUE(Joined(rig.lanes[2]) == good);
     }
+}
+
+// Memory that runs out while the clips take their copies of the sound: all eight go
+// onto the track or none, and the load is told like any other that fails.
+TEST(FxforgeLoad, ClipsThatCannotTakeTheirSoundLeaveTheLaneAsItWas)
+{
+    // Takes the refusal back whatever the test's end.
+    struct Refusal {
+        explicit Refusal(std::size_t from) { ExecRefusePooledFrom(from); }
+        ~Refusal() { ExecRefusePooledFrom(0); }
+    };
+    Folder folder;
+    const std::vector<UBYTE> good = WriteSound(folder / "good.wav", 800, 8000, 2, kWav16);
+    // 44,107 frames: seven clips of 22,052 bytes and a last one of 22,064. A clip's
+    // other blocks (its name, help text and tile) are far smaller.
+    const auto path = folder / "large.wav";
+    WriteSound(path, 44107, 44100, 2, kWav16);
+    const struct {
+        const char* name;
+        std::size_t refusedFrom;
+    } cases[] = {
+        {"no clip gets its copy", 22052},
+        {"only the last clip does not", 22060},
+    };
+    MixerRig rig;
+    rig.TrackOn(3);
+    ExpectRequests();
+    DoMethod(rig.mixer, MUIM_Fxforge_Load, (folder / "good.wav").c_str());
+    const std::vector<Object*> before = Clips(rig.lanes[3]);
+    ASSERT_EQ(before.size(), 8u);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExpectRequests();
+        DebugCaptureStart();
+        {
+            const Refusal refusal(c.refusedFrom);
+            DoMethod(rig.mixer, MUIM_Fxforge_Load, path.c_str());
+        }
+        const std::string printed = DebugCaptureTake();
+        DebugCaptureStop();
+        EXPECT_EQ(Clips(rig.lanes[3]), before);
+        EXPECT_TRUE(Joined(rig.lanes[3]) == good);
+        EXPECT_EQ(RequestsShown(), 1u);
+        EXPECT_EQ(LastRequest(),
+                  path.string() + "\ncannot be loaded: there is not enough memory !");
+        EXPECT_NE(printed.find("Sound not loaded: " + path.string() +
+                               " cannot be loaded: there is not enough memory\n"),
+                  std::string::npos)
+            << printed;
+    }
+    // With memory back, the same file loads whole.
+    ExpectRequests();
+    DoMethod(rig.mixer, MUIM_Fxforge_Load, path.c_str());
+    EXPECT_EQ(RequestsShown(), 0u) << LastRequest();
+    EXPECT_EQ(Clips(rig.lanes[3]).size(), 16u);
 }
 
 TEST(FxforgeLoad, NoTrackOnIsSaid)
