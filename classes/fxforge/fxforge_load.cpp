@@ -3,6 +3,7 @@
 // end of the first track that is on.
 #include "fxforge_private.h"
 
+#include <algorithm>
 #include <classes/sound/sound.h>
 #include <common/filerequest.h>
 #include <common/loadfailure.h>
@@ -14,6 +15,7 @@ constexpr ULONG kClipsPerFile = 8;
 constexpr ULONG kDropPathSize = 250;
 constexpr ULONG kRequestPathSize = 200;
 constexpr ULONG kHundredthsPerSecond = 100; // a clip is 100 pixels per second wide
+constexpr ULONG kMinClipWidth = 1;
 
 // ---- The gauge --------------------------------------------------------------------
 // It counts in LONG, which every loaded sound's size fits (SOUNDLOAD_MAX_BYTES).
@@ -54,8 +56,9 @@ struct Split {
     ULONG width; // pixels, each clip
 };
 
-// A sound too short for eight clips of a frame and a pixel each is refused: a clip
-// of no width could not be reached to remove it.
+// Every clip is at least a pixel wide, so that even a clip of a few frames can be
+// reached to play or remove it; only a sound of fewer than eight frames, which has
+// no frame for every clip, is refused.
 bool MakeSplit(const LoadedSound& sound, Split* split)
 {
     const ULONG frameBytes = sound.channels * (sound.bits / 8);
@@ -63,12 +66,12 @@ bool MakeSplit(const LoadedSound& sound, Split* split)
         return false;
     }
     const ULONG frames = sound.length / frameBytes;
-    // Hundredths of a second from the frames actually there, whatever the route.
-    const UQUAD hundredths = static_cast<UQUAD>(frames) * kHundredthsPerSecond / sound.rate;
-    split->width = static_cast<ULONG>(hundredths / kClipsPerFile);
-    if (frames < kClipsPerFile || split->width == 0) {
+    if (frames < kClipsPerFile) {
         return false;
     }
+    // Hundredths of a second from the frames actually there, whatever the route.
+    const UQUAD hundredths = static_cast<UQUAD>(frames) * kHundredthsPerSecond / sound.rate;
+    split->width = std::max(static_cast<ULONG>(hundredths / kClipsPerFile), kMinClipWidth);
     split->clipBytes = frames / kClipsPerFile * frameBytes;
     split->lastBytes = sound.length - (kClipsPerFile - 1) * split->clipBytes;
     return true;

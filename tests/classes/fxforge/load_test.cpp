@@ -45,6 +45,10 @@ TEST(FxforgeLoad, FileBecomesEightClipsOfWholeFrames)
          70},
         {"8 kHz", 8003, 8000, {4000, 4000, 4000, 4000, 4000, 4000, 4000, 4012}, 12},
         {"96 kHz", 96000, 96000, std::vector<ULONG>(8, 48000), 12},
+        // Too short for a pixel an eighth: each clip is one pixel wide all the same.
+        {"a 50 ms one-shot", 2205, 44100, {1100, 1100, 1100, 1100, 1100, 1100, 1100, 1120}, 1},
+        {"100 frames", 100, 44100, {48, 48, 48, 48, 48, 48, 48, 64}, 1},
+        {"eight frames", 8, 44100, std::vector<ULONG>(8, 4), 1},
     };
     Folder folder;
     for (const SplitCase& c : cases) {
@@ -162,9 +166,8 @@ TEST(FxforgeLoad, BadInputLeavesTheLaneAsItWas)
     const std::vector<UBYTE> good = WriteSound(folder / "good.wav", 800, 8000, 2, kWav16);
     WriteSound(folder / "mono.wav", 800, 8000, 1, kWav16);
     WriteSound(folder / "six.wav", 800, 8000, 6, kWav16);
+    // Seven frames: no frame for the eighth clip.
     WriteSound(folder / "short.wav", 7, 8000, 2, kWav16);
-    // Eight clips of twelve frames, but of no pixel each: none could be reached.
-    WriteSound(folder / "narrow.wav", 100, 44100, 2, kWav16);
     std::ofstream(folder / "empty.wav").close();
     std::ofstream(folder / "text.wav") << "This is not a sound at all, only some words.\n";
     {
@@ -184,7 +187,6 @@ TEST(FxforgeLoad, BadInputLeavesTheLaneAsItWas)
         {"mono.wav", "Only stereo files can be processed !"},
         {"six.wav", "Only stereo files can be processed !"},
         {"short.wav", "is too short to be cut into eight clips !"},
-        {"narrow.wav", "is too short to be cut into eight clips !"},
         {"empty.wav", "is empty !"},
         {"text.wav", "is not a sound file that can be read !"},
         {"cut.wav", "is not a sound file that can be read !"},
