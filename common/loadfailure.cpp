@@ -61,6 +61,9 @@ void Reason(CONST_STRPTR path, SoundLoadResult why, STRPTR reason, ULONG size)
     case SOUNDLOAD_TOO_SHORT:
         CopyText(reason, "is too short to be cut into eight clips", size);
         return;
+    case SOUNDLOAD_TRIMMED_AWAY:
+        CopyText(reason, "is cut away whole by the trims", size);
+        return;
     case SOUNDLOAD_NAME_TOO_LONG:
         CopyText(reason, "has too long a name", size);
         return;

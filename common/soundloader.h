@@ -52,6 +52,7 @@ enum SoundLoadResult : LONG {
     // What the callers refuse themselves, told as the loader's results are.
     SOUNDLOAD_TOO_SHORT = 9,      // too short to be cut into a track's eight clips
     SOUNDLOAD_NAME_TOO_LONG = 10, // the path does not fit the caller's buffer
+    SOUNDLOAD_TRIMMED_AWAY = 11,  // a drum pad's trims cut the whole sound
 };
 
 // Optional: the Ogg route tells how far it has decoded (the track mixer's gauge).

@@ -37,22 +37,30 @@ UQUAD TrimBytes(LONG steps, ULONG rate, ULONG frameBytes)
     return UQUAD(steps) * (rate / kTrimStepsPerSecond) * frameBytes;
 }
 
+struct Cut {
+    UQUAD start; // bytes
+    UQUAD end;
+};
+
+// FALSE when the trims together cut the whole sound: nothing would be left to play.
+bool CutLeavesSound(const LoadedSound& sound, LONG trimStart, LONG trimEnd, Cut* cut)
+{
+    const ULONG frameBytes = sound.channels * kSampleBytes;
+    cut->start = TrimBytes(trimStart, sound.rate, frameBytes);
+    cut->end = TrimBytes(trimEnd, sound.rate, frameBytes);
+    return cut->start + cut->end < sound.length;
+}
+
 // The decoded sound with its trims cut off, at the start of a cleared buffer of the
-// whole decoded length: the sample keeps its length, the cut ends as silence. Trims
-// that cut it all leave a silent sample. NULL when memory is short.
-SharedPcm* Trimmed(const LoadedSound& sound, LONG trimStart, LONG trimEnd)
+// whole decoded length: the sample keeps its length, the cut ends as silence. NULL
+// when memory is short.
+SharedPcm* Trimmed(const LoadedSound& sound, const Cut& cut)
 {
     SharedPcm* pcm = SharedPcmNew(sound.length);
     if (pcm == nullptr) {
         return nullptr;
     }
-    const ULONG frameBytes = sound.channels * kSampleBytes;
-    const UQUAD cutStart = TrimBytes(trimStart, sound.rate, frameBytes);
-    const UQUAD cutEnd = TrimBytes(trimEnd, sound.rate, frameBytes);
-    if (cutStart + cutEnd < sound.length) {
-        const UQUAD keep = sound.length - cutStart - cutEnd;
-        std::memcpy(pcm->data, sound.data + cutStart, keep);
-    }
+    std::memcpy(pcm->data, sound.data + cut.start, sound.length - cut.start - cut.end);
     return pcm;
 }
 
@@ -102,8 +110,11 @@ SoundLoadResult DrumLoadSound(DrumData* data, CONST_STRPTR path)
         return result;
     }
     result = SOUNDLOAD_NO_MEMORY;
+    Cut cut{};
     if (sound.channels != 0 && sound.bits == 16) {
-        if (SharedPcm* pcm = Trimmed(sound, data->trimStart, data->trimEnd)) {
+        if (!CutLeavesSound(sound, data->trimStart, data->trimEnd, &cut)) {
+            result = SOUNDLOAD_TRIMMED_AWAY;
+        } else if (SharedPcm* pcm = Trimmed(sound, cut)) {
             Adopt(data, pcm, sound, path);
             result = SOUNDLOAD_OK;
         }

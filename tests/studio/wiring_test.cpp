@@ -157,9 +157,11 @@ struct Row {
     std::vector<std::string> reaches;
 };
 
+// Longer than its pad's trims cut (slot + 1 and slot + 11 tenths of a second), so
+// that the pad takes it; a different length for every pad.
 ULONG DrumSoundFrames(int slot)
 {
-    return 441 * (slot + 1) + 7 * slot;
+    return 4410 * (2 * slot + 13) + 7 * slot;
 }
 
 std::vector<Row> Rows(Object* app, const std::vector<std::string>& drumSounds,

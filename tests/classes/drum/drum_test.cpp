@@ -5,6 +5,7 @@
 #include <classes/fxforge/fxforge.h>
 #include <classes/player/player.h>
 #include <cstring>
+#include <exec/exec.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -129,17 +130,74 @@ TEST(DrumLoad, TrimsTenthsOfASecondOnWholeFrames)
     }
 }
 
-TEST(DrumLoad, TrimsLargerThanTheSoundLeaveASilentSample)
+// Trims that together cut the whole sound fail the load: the pad plays on with its
+// previous sound. A new file is told; a trim set on the pad's own sound only reaches
+// the debug output.
+TEST(DrumLoad, TrimsThatCutTheWholeSoundFailTheLoad)
 {
     Folder folder;
     PadRig rig({"F1"});
     Object* pad = rig.pads[0];
-    const auto pcm = WriteWav(folder / "short.wav", 4410, 44100, 2); // 0.1 s
-    SetAttrs(pad, MUIA_Drum_TrimStart, 50, MUIA_Drum_TrimEnd, 50, TAG_DONE);
-    ASSERT_EQ(Load(pad, folder / "short.wav"), 1);
-    const auto sample = Sample(pad);
-    EXPECT_EQ(sample.size(), pcm.size());
-    EXPECT_TRUE(std::all_of(sample.begin(), sample.end(), [](UBYTE b) { return b == 0; }));
+    const auto good = WriteWav(folder / "good.wav", 8820, 44100, 2); // 0.2 s
+    struct Case {
+        const char* name;
+        ULONG frames; // of a new file at 44100 Hz, stereo
+        LONG start;   // tenths of a second
+        LONG end;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"far more than the sound", 4410, 50, 50, false},
+        {"exactly the sound", 4410, 1, 0, false},
+        {"exactly the sound from both ends", 8820, 1, 1, false},
+        {"one frame less than the sound", 4411, 0, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetAttrs(pad, MUIA_Drum_TrimStart, 0, MUIA_Drum_TrimEnd, 0, TAG_DONE);
+        ASSERT_EQ(Load(pad, folder / "good.wav"), 1);
+        const std::string path = folder / (std::string(c.name) + ".wav");
+        const auto pcm = WriteWav(path, c.frames, 44100, 2);
+        // The trims reload the pad's own sound first, which they may or may not cut.
+        SetAttrs(pad, MUIA_Drum_TrimStart, c.start, MUIA_Drum_TrimEnd, c.end, TAG_DONE);
+        const APTR before = reinterpret_cast<APTR>(Attr(pad, MUIA_Drum_Data));
+        const auto held = Sample(pad);
+        const int loads = LoadCount(rig.voices[0][0]);
+        MuiTestResetAnswers();
+        MuiTestQueueAnswer("request", 1, "");
+        EXPECT_EQ(Load(pad, path), c.loads ? 1 : 0);
+        EXPECT_EQ(LoadCount(rig.voices[0][0]), loads + (c.loads ? 1 : 0));
+        if (c.loads) {
+            const auto sample = Sample(pad);
+            ASSERT_EQ(sample.size(), pcm.size());
+            EXPECT_TRUE(std::equal(sample.begin(), sample.begin() + 4, pcm.begin()));
+            EXPECT_TRUE(
+                std::all_of(sample.begin() + 4, sample.end(), [](UBYTE b) { return b == 0; }));
+            EXPECT_EQ(MuiTestShownCount("request"), 0U);
+            continue;
+        }
+        EXPECT_EQ(reinterpret_cast<APTR>(Attr(pad, MUIA_Drum_Data)), before);
+        EXPECT_EQ(Sample(pad), held);
+        EXPECT_EQ(MuiTestShownCount("request"), 1U);
+        char shown[1024] = {};
+        MuiTestLastShown("request", shown, sizeof shown);
+        EXPECT_EQ(std::string(shown), path + "\nis cut away whole by the trims !");
+    }
+    // The pad's own sound, 0.2 s, under a start trim of 0.2 s: the reload fails and
+    // the pad keeps the sound it had, untrimmed.
+    SetAttrs(pad, MUIA_Drum_TrimStart, 0, MUIA_Drum_TrimEnd, 0, TAG_DONE);
+    ASSERT_EQ(Load(pad, folder / "good.wav"), 1);
+    MuiTestResetAnswers();
+    DebugCaptureStart();
+    SetAttrs(pad, MUIA_Drum_TrimStart, 2, TAG_DONE);
+    const std::string printed = DebugCaptureTake();
+    DebugCaptureStop();
+    EXPECT_EQ(Sample(pad), good);
+    EXPECT_EQ(MuiTestShownCount("request"), 0U);
+    EXPECT_NE(printed.find("Sound not loaded: " + (folder / "good.wav").string() +
+                           " is cut away whole by the trims\n"),
+              std::string::npos)
+        << printed;
 }
 
 // Setting the volume or a trim reloads the file, even to the value it had.
