@@ -64,6 +64,11 @@ void Reason(CONST_STRPTR path, SoundLoadResult why, STRPTR reason, ULONG size)
     case SOUNDLOAD_TRIMMED_AWAY:
         CopyText(reason, "is cut away whole by the trims", size);
         return;
+    case SOUNDLOAD_TOO_LONG_FOR_KEYS:
+        // Every key is a copy of the whole sound; the piano keeps the 72 of them
+        // within the most the studio loads as one sound (SOUNDLOAD_MAX_BYTES).
+        CopyText(reason, "is too long for the piano: its 72 keys would take more than 2 GB", size);
+        return;
     case SOUNDLOAD_NAME_TOO_LONG:
         CopyText(reason, "has too long a name", size);
         return;

@@ -50,9 +50,10 @@ enum SoundLoadResult : LONG {
     SOUNDLOAD_CANNOT_READ = 7,        // the file cannot be opened: missing, a folder, no permission
     SOUNDLOAD_EMPTY = 8,              // a file of no bytes, or of a header without frames
     // What the callers refuse themselves, told as the loader's results are.
-    SOUNDLOAD_TOO_SHORT = 9,      // too short to be cut into a track's eight clips
-    SOUNDLOAD_NAME_TOO_LONG = 10, // the path does not fit the caller's buffer
-    SOUNDLOAD_TRIMMED_AWAY = 11,  // a drum pad's trims cut the whole sound
+    SOUNDLOAD_TOO_SHORT = 9,          // too short to be cut into a track's eight clips
+    SOUNDLOAD_NAME_TOO_LONG = 10,     // the path does not fit the caller's buffer
+    SOUNDLOAD_TRIMMED_AWAY = 11,      // a drum pad's trims cut the whole sound
+    SOUNDLOAD_TOO_LONG_FOR_KEYS = 12, // the piano's keys would not fit in memory
 };
 
 // Optional: the Ogg route tells how far it has decoded (the track mixer's gauge).

@@ -1,6 +1,7 @@
 // Loading the piano's sound: from a path, or chosen with the file requester. Only a
-// stereo sound becomes the source; any other leaves the source and keys as they were,
-// is told, and the path object shows the sound that plays again.
+// stereo sound whose keys fit in memory becomes the source; any other leaves the
+// source and keys as they were, is told, and the path object shows the sound that
+// plays again.
 #include "pi_private.h"
 
 #include <common/loadfailure.h>
@@ -14,6 +15,10 @@ constexpr CONST_STRPTR kRequestTitle = "Add music file...";
 constexpr CONST_STRPTR kRequestPattern = "#?.(wav|aiff|mp3|ogg)";
 constexpr LONG kLoadMode = 0;
 constexpr ULONG kPathBufferSize = 200;
+// Every key is a copy of the whole sound (stereo 16-bit, as the source is), and all 72
+// are held at once: they are kept within the most the studio loads as one sound, 2 GB.
+// So a source may have 29,826,161 bytes, 7,456,540 frames: 2 min 49 s at 44100 Hz.
+constexpr ULONG kMaxSourceBytes = SOUNDLOAD_MAX_BYTES / PI_RENDERED_KEYS;
 
 // The piano window while it is open, else no window.
 Object* OpenWindowOf(Object* obj)
@@ -58,6 +63,10 @@ SoundLoadResult LoadSound(PiData* data, CONST_STRPTR path)
     const SoundLoadResult result = LoadSoundFile(path, SOUNDLOAD_PIANO, data->pool, &sound);
     if (result != SOUNDLOAD_OK) {
         return result;
+    }
+    if (sound.length > kMaxSourceBytes) {
+        FreeLoadedSound(&sound);
+        return SOUNDLOAD_TOO_LONG_FOR_KEYS;
     }
     if (data->source != nullptr) {
         FreePooled(data->pool, data->source, data->sourceAllocated);

@@ -158,6 +158,10 @@ TEST_F(PianoSampler, SoundsItCannotUseLeaveTheKeys)
         std::ofstream out(damaged, std::ios::binary);
         out.write(bytes.data(), 30);
     }
+    // One frame more than the keys can hold: each of the 72 is a copy of the whole
+    // sound, and together they stay within 2 GB.
+    const std::string tooLong = folder_ / "too-long.wav";
+    WriteWav(tooLong, 2, 44100, 0x7FFFFFFF / 72 / 4 + 1);
     std::string longPath = folder_.Path();
     while (longPath.size() < 300) {
         longPath += "/a-drawer-with-a-long-name";
@@ -175,6 +179,8 @@ TEST_F(PianoSampler, SoundsItCannotUseLeaveTheKeys)
         {"damaged", damaged, "is not a sound file that can be read !"},
         {"path of 300 characters", longPath, "missing.wav\ncannot be read: "},
         {"empty path", "", nullptr},
+        {"too long for the keys", tooLong,
+         "too-long.wav\nis too long for the piano: its 72 keys would take more than 2 GB !"},
     };
     SetAttrs(window_, MUIA_Window_Open, TRUE, TAG_DONE);
     for (const Case& c : cases) {
