@@ -11,6 +11,7 @@
 #include <map>
 #include <pwd.h>
 #include <set>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility/utility.h>
 
@@ -99,6 +100,24 @@ std::string DefaultProgramDrawer()
     return slash == 0 ? "/" : drawer.substr(0, slash);
 }
 
+// The T: folders of our runs that were killed before they could remove them:
+// `leaf`-<pid> in `folder`, of a process that no longer runs.
+void RemoveLeftoverRunFolders(const std::string& folder, const std::string& leaf)
+{
+    const std::string start = leaf + "-";
+    host::ForEachLeftover(
+        folder, S_IFDIR,
+        [&start](const char* name) -> pid_t {
+            if (std::strncmp(name, start.c_str(), start.size()) != 0) {
+                return 0;
+            }
+            const char* text = name + start.size();
+            const pid_t pid = host::ReadProcessId(text);
+            return *text == '\0' ? pid : 0;
+        },
+        RemoveFolderTree);
+}
+
 // T: and ENV: live in the user's runtime folder, or else in a folder of this run.
 // ENV: is the user's; T: belongs to one run (`perRun`): two studios of the same user
 // never write each other's temporary files.
@@ -117,8 +136,12 @@ bool RuntimeFolder(const char* leaf, bool perRun, std::string& folder)
     if (runtime[0] == '/' && MakePrivateSubfolder(runtime, "harmorel", runLeaf.c_str(), folder)) {
         if (perRun) {
             AssignState& state = State();
-            std::lock_guard lock(state.mutex);
-            state.runFolders.emplace(folder, getpid()); // the first maker keeps it
+            std::unique_lock lock(state.mutex);
+            // The first maker keeps it, and clears what killed runs left beside it.
+            if (state.runFolders.emplace(folder, getpid()).second) {
+                lock.unlock();
+                RemoveLeftoverRunFolders(runtime + "/harmorel", leaf);
+            }
         }
         return true;
     }

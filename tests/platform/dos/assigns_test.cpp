@@ -1,8 +1,10 @@
 
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <dos/dos.h>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <linux/magic.h>
 #include <string>
@@ -131,6 +133,61 @@ TEST_F(Assigns, FoldersArePrivateAndMadeOnFirstUse)
     // A folder removed behind our back comes again.
     ASSERT_EQ(rmdir((runtime / RunT()).c_str()), 0);
     EXPECT_TRUE(IsPrivateFolder(AssignFolder("T")));
+}
+
+// A run killed before it could remove its T: leaves the folder; the next run removes
+// it as it makes its own, and only such folders: ours, no link, by their exact name,
+// of a process that no longer runs.
+TEST_F(Assigns, TheTemporaryFoldersOfKilledRunsGoWhenTheNextRunMakesItsOwn)
+{
+    const pid_t killed = fork();
+    ASSERT_GE(killed, 0);
+    if (killed == 0) {
+        raise(SIGKILL);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(killed, &status, 0), killed);
+    // Above the largest process id Linux gives: no process has it.
+    const std::string none = std::to_string(999999999);
+    TempFolder elsewhere;
+    enum Kind { Folder, File, Link };
+    const struct {
+        std::string name;
+        Kind kind;
+        bool removed;
+    } cases[] = {
+        {"t-" + std::to_string(killed), Folder, true},
+        {"t-" + none, Folder, true},
+        {"t-1", Folder, false},
+        {"t-" + std::to_string(getppid()), Folder, false},
+        {"t-0" + none, Folder, false},
+        {"t-" + none + "x", Folder, false},
+        {"tt-" + none, Folder, false},
+        {"env-" + none, Folder, false},
+        {"t-" + std::to_string(999999998), Link, false},
+        {"t-" + std::to_string(999999997), File, false},
+    };
+    const std::filesystem::path runs = runtime / "harmorel";
+    ASSERT_EQ(mkdir(runs.c_str(), 0700), 0);
+    for (const auto& c : cases) {
+        const std::filesystem::path entry = runs / c.name;
+        if (c.kind == Folder) {
+            ASSERT_EQ(mkdir(entry.c_str(), 0700), 0) << c.name;
+            std::ofstream(entry / "1.aiff") << "FORM";
+        } else if (c.kind == Link) {
+            std::ofstream(elsewhere / "kept") << "kept";
+            std::filesystem::create_symlink(elsewhere.Path(), entry);
+        } else {
+            std::ofstream(entry) << "kept";
+        }
+    }
+    EXPECT_TRUE(IsPrivateFolder(AssignFolder("T")));
+    for (const auto& c : cases) {
+        EXPECT_EQ(std::filesystem::exists(std::filesystem::symlink_status(runs / c.name)),
+                  !c.removed)
+            << c.name;
+    }
+    EXPECT_TRUE(std::filesystem::exists(elsewhere / "kept"));
 }
 
 TEST_F(Assigns, LooseModesAreTightened)
