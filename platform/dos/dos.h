@@ -67,6 +67,15 @@ LONG FWrite(BPTR file, const void* block, ULONG blockLength, ULONG number);
 // The old position, -1 on failure; never past the end of the file.
 LONG Seek(BPTR file, LONG position, LONG mode);
 LONG Flush(BPTR file);
+// A file written whole or not at all, for a writer that fills it as it goes: `write`
+// is handed a new file beside `name`, under a name of its own that no link or other
+// writer can take (read, write and seek it; WriteWholeFile closes it). Only when
+// `write` answers TRUE and every write went through does the file take the place of
+// `name`, in one rename, on the disk before and after; a plain file there is
+// replaced, anything else stays (ERROR_OBJECT_EXISTS). Otherwise DOSFALSE, the new
+// file is removed, `name` is left as it was and IoErr tells why (the writer's own
+// IoErr when it answers FALSE, 0 when it gave none).
+LONG WriteWholeFile(CONST_STRPTR name, BOOL (*write)(BPTR file, APTR data), APTR data);
 
 // Locks.
 constexpr LONG ST_USERDIR = 2;

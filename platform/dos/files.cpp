@@ -47,6 +47,33 @@ int OpenFlags(LONG accessMode)
     }
 }
 
+// A new stream on `fd` for a handle; the descriptor is closed when none can be made.
+BPTR HandleOn(int fd, const std::string& path, bool writable)
+{
+    std::unique_ptr<DosFile> file;
+    try {
+        file = std::make_unique<DosFile>();
+        file->path = path;
+    } catch (...) {
+        close(fd);
+        throw;
+    }
+    file->writable = writable;
+    file->stream = fdopen(fd, writable ? "r+" : "r");
+    if (file->stream == nullptr) {
+        close(fd);
+        SetError(ERROR_NO_FREE_STORE);
+        return ZERO;
+    }
+    FILE* stream = file->stream;
+    try {
+        return Files().Add(std::move(file));
+    } catch (...) {
+        fclose(stream);
+        throw;
+    }
+}
+
 // An existing file we may only read still opens for reading, as the platform allows.
 int OpenDescriptor(const std::string& path, LONG accessMode, bool& writable)
 {
@@ -153,9 +180,8 @@ BPTR Open(CONST_STRPTR name, LONG accessMode)
             SetError(ERROR_BAD_NUMBER);
             return ZERO;
         }
-        auto file = std::make_unique<DosFile>();
-        file->path = path;
-        const int fd = OpenDescriptor(path, accessMode, file->writable);
+        bool writable = false;
+        const int fd = OpenDescriptor(path, accessMode, writable);
         if (fd < 0) {
             SetErrorFromErrno(errno);
             return ZERO;
@@ -167,19 +193,44 @@ BPTR Open(CONST_STRPTR name, LONG accessMode)
             return ZERO;
         }
         fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-        file->stream = fdopen(fd, file->writable ? "r+" : "r");
-        if (file->stream == nullptr) {
-            close(fd);
-            SetError(ERROR_NO_FREE_STORE);
-            return ZERO;
+        return HandleOn(fd, path, writable);
+    });
+}
+
+LONG WriteWholeFile(CONST_STRPTR name, BOOL (*write)(BPTR file, APTR data), APTR data)
+{
+    return OrNoFreeStore(DOSFALSE, [&]() -> LONG {
+        std::string path;
+        if (write == nullptr || !ResolveToLinux(name, path)) {
+            return DOSFALSE;
         }
-        FILE* stream = file->stream;
-        try {
-            return Files().Add(std::move(file));
-        } catch (...) {
-            fclose(stream);
-            throw;
+        LONG failure = 0; // the IoErr of the writer or of the close
+        const auto fill = [&](int fd) {
+            const BPTR file = HandleOn(fd, path, true);
+            if (file == ZERO) {
+                failure = IoErr();
+                errno = 0;
+                return false;
+            }
+            SetError(0);
+            const bool written = write(file, data) != FALSE;
+            failure = written ? 0 : IoErr();
+            const bool closed = Close(file) != DOSFALSE;
+            if (written && !closed) {
+                failure = IoErr();
+            }
+            errno = 0;
+            return written && closed;
+        };
+        if (!host::WriteWholeFile(path, fill, host::Replacing::PlainFileOnly)) {
+            if (errno != 0 || failure == 0) {
+                SetErrorOrNone(errno);
+            } else {
+                SetError(failure);
+            }
+            return DOSFALSE;
         }
+        return DOSTRUE;
     });
 }
 

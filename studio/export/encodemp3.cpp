@@ -133,6 +133,25 @@ void Finish(lame_global_flags* lame, UBYTE* output, ExportFile* out)
     }
 }
 
+struct Mp3Job {
+    lame_global_flags* lame;
+    ExportprocessData* data;
+    Mp3Buffers* buffers;
+    bool started;
+    bool encoded;
+};
+
+BOOL EncodeInto(ExportFile* out, APTR job)
+{
+    auto* mp3 = static_cast<Mp3Job*>(job);
+    mp3->started = true;
+    mp3->encoded = EncodeMix(mp3->lame, mp3->data, mp3->buffers, out);
+    if (mp3->encoded) {
+        Finish(mp3->lame, mp3->buffers->output, out);
+    }
+    return mp3->encoded ? TRUE : FALSE;
+}
+
 } // namespace
 
 ExportOutcome EncodeMp3(CONST_STRPTR path, ExportprocessData* data)
@@ -147,20 +166,14 @@ ExportOutcome EncodeMp3(CONST_STRPTR path, ExportprocessData* data)
     }
     ExportOutcome outcome = EXPORT_WRITTEN;
     lame_global_flags* lame = lame_init();
-    ExportFile out;
     if (lame == nullptr) {
         outcome = EXPORT_NO_MEMORY;
     } else if (!Configure(lame, data)) {
         outcome = EXPORT_ENCODER;
-    } else if (!ExportFileOpen(&out, path)) {
-        outcome = EXPORT_NOT_WRITTEN;
     } else {
-        bool encoded = EncodeMix(lame, data, &buffers, &out);
-        if (encoded) {
-            Finish(lame, buffers.output, &out);
-        }
-        if (!ExportFileFinish(&out, encoded)) {
-            outcome = encoded ? EXPORT_NOT_WRITTEN : EXPORT_ENCODER;
+        Mp3Job job{lame, data, &buffers, false, false};
+        if (!ExportFileWriteWhole(path, EncodeInto, &job)) {
+            outcome = job.started && !job.encoded ? EXPORT_ENCODER : EXPORT_NOT_WRITTEN;
         }
     }
     if (lame != nullptr) {

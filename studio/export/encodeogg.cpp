@@ -162,6 +162,35 @@ void EncodeMix(OggState* state, ExportprocessData* data, UBYTE* chunk, ExportFil
     ProgressEnd(&progress);
 }
 
+struct OggJob {
+    OggState* state;
+    ExportprocessData* data;
+    UBYTE* chunk;
+};
+
+// The stream is made once the file is there, so that every file written in a run
+// takes the next serial number.
+BOOL EncodeInto(ExportFile* out, APTR job)
+{
+    auto* ogg = static_cast<OggJob*>(job);
+    OggState* state = ogg->state;
+    vorbis_comment_init(&state->comment);
+    vorbis_comment_add_tag(&state->comment, kCommentTag, kCommentValue);
+    vorbis_analysis_init(&state->dsp, &state->info);
+    vorbis_block_init(&state->dsp, &state->block);
+    const bool streamMade =
+        ogg_stream_init(&state->stream, static_cast<int>(RangeRand(kSerialBound))) == 0;
+    if (streamMade) {
+        WriteHeaders(state, out);
+        EncodeMix(state, ogg->data, ogg->chunk, out);
+        ogg_stream_clear(&state->stream);
+    }
+    vorbis_block_clear(&state->block);
+    vorbis_dsp_clear(&state->dsp);
+    vorbis_comment_clear(&state->comment);
+    return streamMade ? TRUE : FALSE;
+}
+
 } // namespace
 
 ExportOutcome EncodeOgg(CONST_STRPTR path, ExportprocessData* data)
@@ -176,32 +205,16 @@ ExportOutcome EncodeOgg(CONST_STRPTR path, ExportprocessData* data)
     }
     OggState state;
     vorbis_info_init(&state.info);
+    ExportOutcome outcome = EXPORT_WRITTEN;
     if (!Setup(&state.info, data)) {
-        vorbis_info_clear(&state.info);
-        FreePooled(data->pool, chunk, chunkBytes);
-        return EXPORT_ENCODER;
+        outcome = EXPORT_ENCODER;
+    } else {
+        OggJob job{&state, data, chunk};
+        if (!ExportFileWriteWhole(path, EncodeInto, &job)) {
+            outcome = EXPORT_NOT_WRITTEN;
+        }
     }
-    ExportFile out;
-    if (!ExportFileOpen(&out, path)) {
-        vorbis_info_clear(&state.info);
-        FreePooled(data->pool, chunk, chunkBytes);
-        return EXPORT_NOT_WRITTEN;
-    }
-    vorbis_comment_init(&state.comment);
-    vorbis_comment_add_tag(&state.comment, kCommentTag, kCommentValue);
-    vorbis_analysis_init(&state.dsp, &state.info);
-    vorbis_block_init(&state.dsp, &state.block);
-    bool streamMade =
-        ogg_stream_init(&state.stream, static_cast<int>(RangeRand(kSerialBound))) == 0;
-    if (streamMade) {
-        WriteHeaders(&state, &out);
-        EncodeMix(&state, data, chunk, &out);
-        ogg_stream_clear(&state.stream);
-    }
-    vorbis_block_clear(&state.block);
-    vorbis_dsp_clear(&state.dsp);
-    vorbis_comment_clear(&state.comment);
     vorbis_info_clear(&state.info);
     FreePooled(data->pool, chunk, chunkBytes);
-    return ExportFileFinish(&out, streamMade) ? EXPORT_WRITTEN : EXPORT_NOT_WRITTEN;
+    return outcome;
 }

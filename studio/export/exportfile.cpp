@@ -1,5 +1,5 @@
-// The exporter's output files: written beside their place and renamed into it, named
-// with their format's extension and filled from the mix one chunk at a time.
+// The exporter's output files: written whole beside their place and renamed into it,
+// named with their format's extension and filled from the mix one chunk at a time.
 #include "exportfile.h"
 
 #include <common/replacefile.h>
@@ -10,24 +10,37 @@
 
 namespace {
 
-constexpr CONST_STRPTR kTemporarySuffix = ".part";
-// Names tried beside the chosen one before giving up: "x.part", "x.part1", ...
-constexpr ULONG kTemporaryTries = 100;
-
-BOOL Exists(CONST_STRPTR path)
-{
-    BPTR lock = Lock(path, SHARED_LOCK);
-    if (lock == ZERO) {
-        return FALSE;
-    }
-    UnLock(lock);
-    return TRUE;
-}
+// The longest name the file has while it is written: the chosen one, then
+// ".part<process id>-<count>".
+constexpr ULONG kTemporarySuffixSize = sizeof ".part999999999-4294967295";
 
 BOOL Fits(CONST_STRPTR path)
 {
     return path != nullptr && *path != '\0' &&
-           std::strlen(path) + std::strlen(kTemporarySuffix) + 3 < EXPORTFILE_PATH_SIZE;
+           std::strlen(path) + kTemporarySuffixSize <= EXPORTFILE_PATH_SIZE;
+}
+
+struct Encoding {
+    ExportFile out;
+    BOOL (*encode)(ExportFile* out, APTR data);
+    APTR data;
+};
+
+// The encoder's file is complete when the encoder says so and every write went
+// through; the reason of the first failure is left for whoever tells the user.
+BOOL Encode(BPTR file, APTR data)
+{
+    auto* encoding = static_cast<Encoding*>(data);
+    encoding->out.file = file;
+    const BOOL complete = encoding->encode(&encoding->out, encoding->data);
+    if (encoding->out.failed) {
+        SetIoErr(encoding->out.error);
+        return FALSE;
+    }
+    if (!complete) {
+        SetIoErr(0);
+    }
+    return complete;
 }
 
 } // namespace
@@ -42,30 +55,13 @@ BOOL ExportTargetUsable(CONST_STRPTR path)
     return WhatPathHolds(path) != PathHolds::Other;
 }
 
-BOOL ExportFileOpen(ExportFile* out, CONST_STRPTR path)
+BOOL ExportFileWriteWhole(CONST_STRPTR path, BOOL (*encode)(ExportFile* out, APTR data), APTR data)
 {
-    *out = ExportFile{};
     if (!ExportTargetUsable(path)) {
-        out->error = IoErr();
         return FALSE;
     }
-    std::snprintf(out->path, sizeof out->path, "%s", path);
-    for (ULONG attempt = 0; attempt < kTemporaryTries; ++attempt) {
-        if (attempt == 0) {
-            std::snprintf(out->temporary, sizeof out->temporary, "%s%s", path, kTemporarySuffix);
-        } else {
-            std::snprintf(out->temporary, sizeof out->temporary, "%s%s%lu", path, kTemporarySuffix,
-                          static_cast<unsigned long>(attempt));
-        }
-        if (!Exists(out->temporary)) {
-            out->file = Open(out->temporary, MODE_NEWFILE);
-            out->error = out->file == ZERO ? IoErr() : 0;
-            return out->file != ZERO;
-        }
-    }
-    out->error = ERROR_OBJECT_EXISTS;
-    SetIoErr(out->error);
-    return FALSE;
+    Encoding encoding{ExportFile{}, encode, data};
+    return WriteWholeFile(path, Encode, &encoding) != DOSFALSE;
 }
 
 void ExportFileWrite(ExportFile* out, const void* bytes, ULONG length)
@@ -95,29 +91,6 @@ void ExportFileRewriteStart(ExportFile* out, const void* bytes, ULONG length)
         out->failed = TRUE;
         out->error = IoErr();
     }
-}
-
-BOOL ExportFileFinish(ExportFile* out, BOOL complete)
-{
-    if (out->file == ZERO) {
-        SetIoErr(out->error);
-        return FALSE;
-    }
-    const BOOL closed = Close(out->file) != DOSFALSE;
-    out->file = ZERO;
-    if (!closed && !out->failed) {
-        out->error = IoErr();
-    }
-    if (complete && closed && !out->failed) {
-        if (Rename(out->temporary, out->path) != DOSFALSE) {
-            return TRUE;
-        }
-        out->error = IoErr();
-    }
-    DeleteFile(out->temporary);
-    // The reason of the first failure, for whoever tells the user.
-    SetIoErr(out->error);
-    return FALSE;
 }
 
 LONG ReadChunk(const UBYTE* source, UQUAD sourceLength, UBYTE* destination, ULONG wanted,

@@ -1,6 +1,7 @@
 // Where an export writes: a file made under a name of its own beside the chosen one
-// and given the chosen name only once it is complete, so that a failed export leaves
-// no file that looks finished and an older file of that name stays until then.
+// (dos's WriteWholeFile) and given the chosen name only once it is complete, so that a
+// failed export leaves no file that looks finished and an older file of that name
+// stays until then.
 #pragma once
 
 #include <dos/dos.h>
@@ -14,25 +15,24 @@ constexpr ULONG EXPORTFILE_PATH_SIZE = 1024;
 // in IoErr.
 BOOL ExportTargetUsable(CONST_STRPTR path);
 
+// The file an encoder fills, and how its writes went.
 struct ExportFile {
     BPTR file = ZERO;
     BOOL failed = FALSE; // a write did not go through
     LONG error = 0;      // the IoErr of the first failure
-    char path[EXPORTFILE_PATH_SIZE] = {};
-    char temporary[EXPORTFILE_PATH_SIZE] = {};
 };
 
-// Opens the temporary file for `path`. FALSE when the target is not usable or no
-// file can be made beside it.
-BOOL ExportFileOpen(ExportFile* out, CONST_STRPTR path);
+// Writes the export at `path` whole through `encode`, which fills the file it is
+// handed and answers whether the sound is complete. Only then, with every write gone
+// through, does the file take the chosen name (an older file of that name stays until
+// then); otherwise nothing is left and the result is FALSE, with IoErr telling why
+// (0 when the encoder left the file incomplete). A target that is not usable is
+// refused before `encode` runs.
+BOOL ExportFileWriteWhole(CONST_STRPTR path, BOOL (*encode)(ExportFile* out, APTR data), APTR data);
 // Appends bytes; a failure is kept in `failed` and every later write is skipped.
 void ExportFileWrite(ExportFile* out, const void* bytes, ULONG length);
 // Writes `bytes` at the very start of the file again (a header known only at the end).
 void ExportFileRewriteStart(ExportFile* out, const void* bytes, ULONG length);
-// Closes the file. With `complete` and nothing failed, it takes the chosen name and
-// the result is TRUE; otherwise the temporary file is removed, the result is FALSE and
-// IoErr tells why the file could not be written (0 when it was left incomplete).
-BOOL ExportFileFinish(ExportFile* out, BOOL complete);
 
 // Copies the next `wanted` bytes from `position` on; the result is `wanted` while
 // more remains after them, else 0 with whatever remained copied (the last chunk).

@@ -314,6 +314,56 @@ TEST_F(Encoders, FailuresLeaveNothingBehind)
     ExpectOnlyFiles({"kept.mp3", "drawer.mp3"}, "without vorbisfile.library");
 }
 
+// Links planted at names the file could have while it is written, dangling or leading
+// to a file, stay as they are: the export writes nothing through them and is a plain
+// file of its own.
+TEST_F(Encoders, LinksAtTheTemporaryNamesAreLeftAlone)
+{
+    std::vector<UBYTE> mix = Tones(kTones, kRate, 2, kRate / 2);
+    const std::filesystem::path target = folder_ / "target";
+    std::ofstream(target) << "kept";
+    using Encoder = ExportOutcome (*)(CONST_STRPTR, ExportprocessData*);
+    using Decoder = Decoded (*)(const std::string&);
+    const struct {
+        const char* name;
+        std::string path;
+        Encoder encode;
+        Decoder decode;
+    } cases[] = {
+        {"MP3", folder_ / "song.mp3", EncodeMp3, exportcheck::DecodeMp3},
+        {"Ogg", folder_ / "song.ogg", EncodeOgg, exportcheck::DecodeOgg},
+    };
+    const std::string pid = std::to_string(getpid());
+    for (const auto& c : cases) {
+        // The names the export once took, and the first ones of this process.
+        const std::string planted[] = {c.path + ".part", c.path + ".part1",
+                                       c.path + ".part" + pid + "-0",
+                                       c.path + ".part" + pid + "-1"};
+        for (std::size_t i = 0; i < std::size(planted); ++i) {
+            const std::filesystem::path to =
+                i % 2 == 0 ? folder_ / ("nowhere" + std::to_string(i)) : target;
+            std::filesystem::create_symlink(to, planted[i]);
+        }
+        ExportprocessData data = Record(mix, kRate, 2);
+        EXPECT_EQ(c.encode(c.path.c_str(), &data), EXPORT_WRITTEN) << c.name;
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(c.path)))
+            << c.name;
+        EXPECT_TRUE(c.decode(c.path).ok) << c.name;
+        for (std::size_t i = 0; i < std::size(planted); ++i) {
+            EXPECT_TRUE(std::filesystem::is_symlink(planted[i])) << c.name << ": " << planted[i];
+            EXPECT_FALSE(std::filesystem::exists(folder_ / ("nowhere" + std::to_string(i))))
+                << c.name << ": written through " << planted[i];
+        }
+        std::ifstream in(target);
+        std::string text;
+        in >> text;
+        EXPECT_EQ(text, "kept") << c.name;
+        for (const std::string& link : planted) {
+            std::filesystem::remove(link);
+        }
+    }
+}
+
 TEST_F(Encoders, AFullDiskIsAFailure)
 {
     std::vector<UBYTE> mix = Tones(kTones, kRate, 2, kRate * 4);
