@@ -209,8 +209,12 @@ bool AssignFolderOf(Assign assign, std::string& folder)
             errno = ENOENT;
             return false;
         }
+        // Made when missing. Its name does not depend on it: a folder that cannot be
+        // made (a file in its place) is still named, and what is done there fails
+        // with the reason.
         folder = config + "/harmorel";
-        return host::MakeFolderPath(folder);
+        host::MakeFolderPath(folder);
+        return true;
     }
     case Assign::None:
         break;
@@ -237,7 +241,7 @@ bool ResolveToLinux(CONST_STRPTR amigaPath, std::string& linuxPath)
     }
     std::string folder;
     if (!AssignFolderOf(assign, folder)) {
-        SetError(ERROR_DIR_NOT_FOUND);
+        SetErrorFromErrno(errno);
         return false;
     }
     const char* rest = colon + 1;
@@ -299,7 +303,7 @@ const char* AssignFolder(CONST_STRPTR assignName)
         }
         std::string folder;
         if (!AssignFolderOf(AssignOf(assignName, length), folder)) {
-            SetError(ERROR_DIR_NOT_FOUND);
+            SetErrorFromErrno(errno);
             return "";
         }
         AssignState& state = State();

@@ -62,8 +62,8 @@ CONST_STRPTR FaultText(LONG code)
         return "it is in use";
     case ERROR_OBJECT_EXISTS:
         return "something of that name is in the way";
-    case ERROR_DIR_NOT_FOUND:
-        return "there is no such folder";
+    case ERROR_DIR_NOT_FOUND: // a file, not a folder, where its path goes through one
+        return "a part of its path is not a folder";
     case ERROR_OBJECT_NOT_FOUND:
         return "there is no such file or folder";
     case ERROR_INVALID_LOCK:

@@ -7,6 +7,7 @@
 
 #include <dos/dos.h>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <muimaster/muitest.h>
 #include <optional>
@@ -177,36 +178,62 @@ private:
     std::filesystem::path m_file;
 };
 
+// Makes the settings' own folder a plain file for as long as it lives: no file can be
+// made in it, also by root.
+class FileForFolder {
+public:
+    explicit FileForFolder(const char* assign) : m_folder(AssignFolder(assign))
+    {
+        std::filesystem::remove_all(m_folder);
+        std::ofstream(m_folder) << "not a folder";
+    }
+    ~FileForFolder()
+    {
+        std::filesystem::remove(m_folder);
+        std::filesystem::create_directory(m_folder);
+    }
+    FileForFolder(const FileForFolder&) = delete;
+    FileForFolder& operator=(const FileForFolder&) = delete;
+
+private:
+    std::filesystem::path m_folder;
+};
+
 // A store that cannot be written is said, naming the file and the reason the system
 // gave, and the window stays open: the user must not leave it believing the values are
-// kept. A folder in the place of the file stops root too, as does a file size limit in
-// the place of a full disk.
+// kept. A folder in the place of the file stops root too, as do a file in the place of
+// the folder and a file size limit in the place of a full disk.
 TEST(StudioSettings, AStoreThatCannotBeWrittenIsSaidAndKeepsTheWindowOpen)
 {
+    enum Block { FolderForFile, FileForItsFolder, FullDisk };
     const struct {
         const char* button;
         const char* blocked;
-        bool full; // else a folder stands where the file would be
+        Block block;
         const char* reason;
-    } cases[] = {{"Save", "ENVARC", false, "it is not a plain file"},
-                 {"Save", "ENV", false, "it is not a plain file"},
-                 {"Use", "ENV", false, "it is not a plain file"},
-                 {"Use", "ENV", true, "no space is left on the disk"}};
+    } cases[] = {{"Save", "ENVARC", FolderForFile, "it is not a plain file"},
+                 {"Save", "ENV", FolderForFile, "it is not a plain file"},
+                 {"Use", "ENV", FolderForFile, "it is not a plain file"},
+                 {"Save", "ENVARC", FileForItsFolder, "a part of its path is not a folder"},
+                 {"Use", "ENV", FullDisk, "no space is left on the disk"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.button) + " with " + c.blocked + ": " + c.reason);
         ForgetAllSettings();
-        std::optional<UnwritableFolder> blocked;
-        if (!c.full) {
-            blocked.emplace(c.blocked);
-        }
         const std::string file = std::string(AssignFolder(c.blocked)) + "/Harmorel.settings";
+        std::optional<UnwritableFolder> blocked;
+        std::optional<FileForFolder> noFolder;
+        if (c.block == FolderForFile) {
+            blocked.emplace(c.blocked);
+        } else if (c.block == FileForItsFolder) {
+            noFolder.emplace(c.blocked);
+        }
         MuiTestResetAnswers();
         MuiTestQueueAnswer("request", 0, nullptr);
         RunStudio([&](Script& script) {
             ASSERT_TRUE(OpenSettings(script));
             script.InMain([&](Object* app) {
                 Object* button = FindByText(FindWindow(app, kSettingsWindowID), c.button);
-                if (!c.full) {
+                if (c.block != FullDisk) {
                     EXPECT_TRUE(MuiTestClick(button));
                     return;
                 }
