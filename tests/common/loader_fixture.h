@@ -2,8 +2,6 @@
 // back as host-order samples.
 #pragma once
 
-#include "../platform/reggae/media_test.h"
-
 #include <cmath>
 #include <common/soundloader.h>
 #include <cstdint>
@@ -11,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 #include <string>
+#include <support/media_test.h>
 #include <support/pcm.h>
 #include <support/sound_file.h>
 #include <support/temp_folder.h>

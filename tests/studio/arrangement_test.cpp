@@ -2,8 +2,6 @@
 // window become clips, the tracks that are on play through the capture device, and
 // each clip's menu plays, stops and removes it.
 #include "fxforge_rig.h"
-#include "player_rig.h"
-#include "sound_check.h"
 #include "studio_env.h"
 #include "studio_objects.h"
 #include "studio_run.h"
@@ -15,6 +13,8 @@
 #include <memory>
 #include <muimaster/muitest.h>
 #include <sndfile.h>
+#include <support/player_rig.h>
+#include <support/sound_check.h>
 #include <support/sound_file.h>
 
 namespace studiotest {

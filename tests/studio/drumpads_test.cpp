@@ -2,8 +2,6 @@
 // start-up, function keys and clicks sound them, a take with hits becomes a clip with
 // each hit at its tick, trims and typed paths reach their pads at once.
 #include "fxforge_rig.h"
-#include "player_rig.h"
-#include "sound_check.h"
 #include "studio_env.h"
 #include "studio_objects.h"
 #include "studio_run.h"
@@ -18,6 +16,8 @@
 #include <muimaster/input.h>
 #include <muimaster/muitest.h>
 #include <support/pcm.h>
+#include <support/player_rig.h>
+#include <support/sound_check.h>
 #include <support/sound_file.h>
 
 namespace studiotest {

@@ -2,10 +2,8 @@
 // the export window in every bitrate mode of MP3 and Ogg Vorbis and through the Save
 // Music window as WAV and AIFF, each file read back by a decoder that did not write it;
 // then the mixes and places that go wrong.
-#include "../platform/reggae/media_test.h"
 #include "export_check.h"
 #include "fxforge_rig.h"
-#include "player_rig.h"
 #include "studio_env.h"
 #include "studio_objects.h"
 #include "studio_run.h"
@@ -20,7 +18,9 @@
 #include <gtest/gtest.h>
 #include <mcc/lamp.h>
 #include <muimaster/muitest.h>
+#include <support/media_test.h>
 #include <support/pcm.h>
+#include <support/player_rig.h>
 #include <vorbis/vorbisenc.h>
 
 namespace studiotest {

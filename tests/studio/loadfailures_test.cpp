@@ -5,7 +5,6 @@
 // what was loaded before stays, its path shown where it was. A stored sound that fails
 // at start-up is only written to the debug output, and the default sound plays.
 #include "fxforge_rig.h"
-#include "sound_check.h"
 #include "studio_env.h"
 #include "studio_objects.h"
 #include "studio_run.h"
@@ -26,6 +25,7 @@
 #include <random>
 #include <sndfile.h>
 #include <support/pcm.h>
+#include <support/sound_check.h>
 #include <unistd.h>
 
 namespace studiotest {

@@ -1,7 +1,6 @@
 // USB MIDI in the whole program: the devices of a fixture tree are shown in the MIDI
 // information window, their MIDI inputs listen to their clusters, and a mode chosen
 // in the settings window reaches its input at once.
-#include "player_rig.h"
 #include "studio_env.h"
 #include "studio_objects.h"
 #include "studio_run.h"
@@ -13,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <muimaster/muitest.h>
+#include <support/player_rig.h>
 
 namespace studiotest {
 namespace {

@@ -3,8 +3,6 @@
 // capture device, and a new sound typed into the path string rendered while a key
 // still sounds.
 #include "fxforge_rig.h"
-#include "player_rig.h"
-#include "sound_check.h"
 #include "studio_env.h"
 #include "studio_objects.h"
 #include "studio_run.h"
@@ -20,6 +18,8 @@
 #include <memory>
 #include <muimaster/muitest.h>
 #include <sndfile.h>
+#include <support/player_rig.h>
+#include <support/sound_check.h>
 #include <support/sound_file.h>
 
 namespace studiotest {

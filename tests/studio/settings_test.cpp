@@ -1,6 +1,5 @@
 // The settings window's Save, Use and "Chanel" against the stored settings: what
 // survives a restart of the program and what a restart of the computer.
-#include "../platform/dos/file_size_limit.h"
 #include "studio_env.h"
 #include "studio_objects.h"
 #include "studio_run.h"
@@ -12,6 +11,7 @@
 #include <muimaster/muitest.h>
 #include <optional>
 #include <string>
+#include <support/file_size_limit.h>
 
 namespace studiotest {
 namespace {

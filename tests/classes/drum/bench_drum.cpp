@@ -13,9 +13,9 @@
 #include <fstream>
 #include <muimaster/input.h>
 #include <muimaster/muitest.h>
+#include <support/capture_growth.h>
 #include <support/temp_folder.h>
 #include <sys/resource.h>
-#include <tests/platform/audio/capture_growth.h>
 #include <thread>
 #include <unistd.h>
 

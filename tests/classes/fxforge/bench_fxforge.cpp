@@ -15,8 +15,8 @@
 #include <mcc/lamp.h>
 #include <memory>
 #include <muimaster/muitest.h>
+#include <support/capture_growth.h>
 #include <support/temp_folder.h>
-#include <tests/platform/audio/capture_growth.h>
 #include <thread>
 #include <unistd.h>
 #include <utility>

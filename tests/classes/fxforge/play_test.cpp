@@ -1,6 +1,5 @@
 // Playback of the tracks that are on, heard through the capture device.
 #include "fxforge_rig.h"
-#include "player_rig.h"
 
 #include <algorithm>
 #include <classes/fxforge/fxforge_private.h>
@@ -10,6 +9,7 @@
 #include <common/pcmconvert.h>
 #include <gtest/gtest.h>
 #include <mcc/lamp.h>
+#include <support/player_rig.h>
 #include <support/stand_in.h>
 
 namespace fxtest {

@@ -2,7 +2,6 @@
 // timer's clock instead of waiting for it; fed samples where they land, and the clip
 // each take becomes.
 #include "fxforge_rig.h"
-#include "player_rig.h"
 
 #include <chrono>
 #include <classes/fxforge/fxforge_private.h>
@@ -11,6 +10,7 @@
 #include <mcc/lamp.h>
 #include <muimaster/muitest.h>
 #include <support/pcm.h>
+#include <support/player_rig.h>
 #include <timer/timertest.h>
 
 namespace fxtest {

@@ -1,12 +1,12 @@
 // A clip's "Remove": the clip leaves its lane and is disposed, after its menu's
 // notification has been delivered.
 #include "fxforge_rig.h"
-#include "player_rig.h"
 
 #include <classes/sound/sound.h>
 #include <gtest/gtest.h>
 #include <mcc/lamp.h>
 #include <muimaster/muitest.h>
+#include <support/player_rig.h>
 
 namespace fxtest {
 namespace {

@@ -16,8 +16,8 @@
 #include <studio/filter/filterprocess.h>
 #include <studio/filter/pitchchain.h>
 #include <support/bench_rounds.h>
+#include <support/capture_growth.h>
 #include <support/temp_folder.h>
-#include <tests/platform/audio/capture_growth.h>
 #include <thread>
 #include <utility>
 

@@ -1,7 +1,5 @@
 // The piano sampler: keys from the keyboard's notes and from MIDI reach their voices
 // and the recorder; sounds it cannot use leave its keys as they were.
-#include "sound_check.h"
-
 #include <classes/fxforge/fxforge.h>
 #include <classes/pi/pi.h>
 #include <cmath>
@@ -13,6 +11,7 @@
 #include <sndfile.h>
 #include <studio/filter/filterprocess.h>
 #include <support/pcm.h>
+#include <support/sound_check.h>
 #include <support/sound_file.h>
 #include <support/stand_in.h>
 #include <support/temp_folder.h>

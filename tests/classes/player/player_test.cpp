@@ -1,10 +1,9 @@
 // player.mcc through MUI, with what sounded read back from the capture backend.
-#include "player_rig.h"
-#include "sound_check.h"
-
 #include <cmath>
 #include <common/sharedpcm.h>
 #include <reggae/reggae.h>
+#include <support/player_rig.h>
+#include <support/sound_check.h>
 
 namespace {
 

@@ -1,8 +1,9 @@
 // A clip plays its own copy from its context menu, in its own process; what sounded
 // is read back from the capture backend.
-#include "player_rig.h"
-#include "sound_check.h"
 #include "sound_rig.h"
+
+#include <support/player_rig.h>
+#include <support/sound_check.h>
 
 namespace {
 

@@ -1,9 +1,9 @@
 // The clip view through MUI: what it copies and answers, its bubble help, its
 // context menu, and how the pointer selects and lights it.
-#include "sound_check.h"
 #include "sound_rig.h"
 
 #include <cstring>
+#include <support/sound_check.h>
 
 namespace {
 

@@ -1,11 +1,10 @@
 // The mixer's cost: N simultaneous voices rendered offline in the device's blocks,
 // CPU time against the length of the sound made ("core_share" 0.05 = 5 % of one
 // core while playing).
-#include "sound_check.h"
-
 #include <audio/mixer.h>
 #include <benchmark/benchmark.h>
 #include <ctime>
+#include <support/sound_check.h>
 
 namespace {
 

@@ -1,8 +1,5 @@
 // The audio device with its backends: what the capture file holds, real-time
 // pacing, stops, shutdown, and the quiet fall-back when there is no sound card.
-#include "capture_growth.h"
-#include "sound_check.h"
-
 #include <atomic>
 #include <audio/audio.h>
 #include <chrono>
@@ -12,6 +9,8 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <support/capture_growth.h>
+#include <support/sound_check.h>
 #include <support/temp_folder.h>
 #include <support/wait_for.h>
 #include <thread>

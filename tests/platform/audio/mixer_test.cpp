@@ -1,13 +1,12 @@
 // The mixer rendered offline: levels, channels, sample widths, rate conversion, the
 // end of a stream and its removal.
-#include "sound_check.h"
-
 #include <atomic>
 #include <audio/mixer.h>
 #include <chrono>
 #include <common/pcmconvert.h>
 #include <gtest/gtest.h>
 #include <support/pcm.h>
+#include <support/sound_check.h>
 #include <support/wait_for.h>
 #include <thread>
 

@@ -1,5 +1,3 @@
-#include "file_size_limit.h"
-
 #include <cerrno>
 #include <cstring>
 #include <dos/dos.h>
@@ -9,6 +7,7 @@
 #include <pwd.h>
 #include <sstream>
 #include <string>
+#include <support/file_size_limit.h>
 #include <support/temp_folder.h>
 #include <sys/stat.h>
 #include <unistd.h>

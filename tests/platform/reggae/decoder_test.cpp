@@ -1,7 +1,5 @@
 // The decoder: the formats it opens and what it reports and delivers for them, the
 // ones it leaves to others, and damaged or outsized files.
-#include "media_test.h"
-
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -10,6 +8,7 @@
 #include <fstream>
 #include <random>
 #include <support/file_bytes.h>
+#include <support/media_test.h>
 #include <support/moving_tone.h>
 #include <support/pcm.h>
 #include <support/temp_folder.h>

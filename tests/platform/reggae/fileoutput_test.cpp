@@ -1,10 +1,9 @@
 // Writing PCM through an encoder and a file.output, as the program writes its
 // temporary AIFF files and saved mixes.
-#include "media_test.h"
-
 #include <dos/dos.h>
 #include <fstream>
 #include <functional>
+#include <support/media_test.h>
 #include <support/pcm.h>
 #include <support/temp_folder.h>
 #include <sys/stat.h>

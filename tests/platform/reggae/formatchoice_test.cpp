@@ -1,7 +1,6 @@
 // The format-choice group of the Save Music window and the encoder built from it.
-#include "media_test.h"
-
 #include <muimaster/mui.h>
+#include <support/media_test.h>
 
 namespace {
 

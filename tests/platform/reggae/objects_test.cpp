@@ -1,8 +1,7 @@
 // The framework's objects by name: what creation refuses, how ports connect, and
 // what a raw-audio filter delivers from its port 1.
-#include "media_test.h"
-
 #include <set>
+#include <support/media_test.h>
 
 namespace {
 

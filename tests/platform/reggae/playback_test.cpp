@@ -1,8 +1,7 @@
 // Playing PCM through memory.stream > rawaudio.filter > audio.output, as the voice
 // players and clips do, heard in the capture file.
-#include "media_test.h"
-
 #include <atomic>
+#include <support/media_test.h>
 
 namespace {
 

@@ -1,6 +1,5 @@
 // The MP3 and Ogg Vorbis encoders of the export, fed a mix directly and read back
 // with decoders of their own; the chunk reader and the extension rule.
-#include "../../platform/dos/file_size_limit.h"
 #include "export_check.h"
 
 #include <filesystem>
@@ -9,6 +8,7 @@
 #include <muimaster/mui.h>
 #include <studio/export/exportfile.h>
 #include <studio/export/exportprocess_private.h>
+#include <support/file_size_limit.h>
 #include <support/temp_folder.h>
 #include <vorbis/vorbisenc.h>
 

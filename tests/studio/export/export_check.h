@@ -3,8 +3,6 @@
 // libsndfile writes), and measuring the tones in it.
 #pragma once
 
-#include "../../platform/audio/sound_check.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -14,6 +12,7 @@
 #include <mpg123.h>
 #include <string>
 #include <support/pcm.h>
+#include <support/sound_check.h>
 #include <support/tone.h>
 #include <utility>
 #include <vector>

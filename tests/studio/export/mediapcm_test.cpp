@@ -1,7 +1,5 @@
 // The program's PCM functions over the media framework: the saved mix in its own
 // format, the pitch filter's temporary AIFF file and its result.
-#include "../../platform/dos/file_size_limit.h"
-#include "../../platform/reggae/media_test.h"
 #include "export_check.h"
 
 #include <cstring>
@@ -13,6 +11,8 @@
 #include <muimaster/mui.h>
 #include <reggae/reggae.h>
 #include <studio/export/mediapcm.h>
+#include <support/file_size_limit.h>
+#include <support/media_test.h>
 #include <support/pcm.h>
 #include <support/temp_folder.h>
 

@@ -3,11 +3,10 @@
 // PCM. A neighbouring key lies 6 % away, so a scan of +-10 % tells them apart.
 #pragma once
 
-#include "../../platform/audio/sound_check.h"
-
 #include <cmath>
 #include <exec/types.h>
 #include <support/pcm.h>
+#include <support/sound_check.h>
 #include <vector>
 
 namespace pitchcheck {

@@ -2,14 +2,13 @@
 // and the frequency of a tone measured from its zero crossings.
 #pragma once
 
-#include "../../support/pcm.h"
-
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <exec/types.h>
 #include <sndfile.h>
 #include <string>
+#include <support/pcm.h>
 #include <vector>
 
 namespace soundcheck {

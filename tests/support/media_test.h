@@ -2,9 +2,6 @@
 // with a time limit, and a capture device per test.
 #pragma once
 
-#include "../audio/capture_growth.h"
-#include "../audio/sound_check.h"
-
 #include <audio/audio.h>
 #include <chrono>
 #include <exec/exec.h>
@@ -12,6 +9,8 @@
 #include <muimaster/mui.h>
 #include <reggae/reggae.h>
 #include <string>
+#include <support/capture_growth.h>
+#include <support/sound_check.h>
 #include <support/sound_file.h>
 #include <support/temp_folder.h>
 #include <support/wait_for.h>

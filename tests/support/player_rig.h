@@ -3,8 +3,6 @@
 // fixtures.
 #pragma once
 
-#include "../../platform/audio/sound_check.h"
-
 #include <chrono>
 #include <classes/player/player.h>
 #include <exec/exec.h>
@@ -12,6 +10,7 @@
 #include <memory>
 #include <muimaster/mui.h>
 #include <string>
+#include <support/sound_check.h>
 #include <support/temp_folder.h>
 #include <support/wait_for.h>
 #include <vector>

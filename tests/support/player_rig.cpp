@@ -1,15 +1,14 @@
 #include "player_rig.h"
 
-#include "../../platform/audio/capture_growth.h"
-#include "sound_check.h"
-
 #include <algorithm>
 #include <audio/audio.h>
 #include <cmath>
 #include <cstdlib>
 #include <mcc/lamp.h>
 #include <muimaster/muitest.h>
+#include <support/capture_growth.h>
 #include <support/pcm.h>
+#include <support/sound_check.h>
 #include <thread>
 
 namespace {
