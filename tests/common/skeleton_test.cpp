@@ -1,18 +1,15 @@
 // The object skeleton and the shared handlers, on a probe class made with them on top
 // of a small superclass that can refuse and answers fixed sizes.
 #include <atomic>
-#include <chrono>
 #include <common/sharedmethods.h>
 #include <common/skeleton.h>
 #include <gtest/gtest.h>
 #include <muimaster/mui.h>
 #include <string>
-#include <thread>
+#include <support/wait_for.h>
 #include <vector>
 
 namespace {
-
-using namespace std::chrono_literals;
 
 constexpr Tag kBaseRefuse = 0x7F200001; // I: the superclass refuses the object
 constexpr Tag kBaseFill = 0x7F200002;   // G: the MUIA_FillArea the superclass was given
@@ -216,14 +213,6 @@ protected:
         EXPECT_EQ(OpenCount("cairo.library"), cairo) << when;
         EXPECT_EQ(OpenCount("camd.library"), camd) << when;
     }
-    template <typename Done> static bool Within(Done done)
-    {
-        for (int i = 0; i < 5000 && !done(); ++i) {
-            std::this_thread::sleep_for(1ms);
-        }
-        return done();
-    }
-
     static MUI_CustomClass* base;
     static MUI_CustomClass* probe;
     std::size_t pools = 0;
@@ -343,9 +332,9 @@ TEST_F(Skeleton, PlayStartsTheBodyAndStopEndsIt)
     ASSERT_NE(obj, nullptr);
     DoMethod(obj, kProbeStop); // nothing runs: nothing happens
     DoMethod(obj, kProbePlay);
-    ASSERT_TRUE(Within([] { return bodyRunning.load(); }));
+    ASSERT_TRUE(testsupport::WaitFor([] { return bodyRunning.load(); }));
     DoMethod(obj, kProbeStop);
-    EXPECT_TRUE(Within([] { return !bodyRunning.load(); }));
+    EXPECT_TRUE(testsupport::WaitFor([] { return !bodyRunning.load(); }));
     DisposeObject(obj);
 }
 
@@ -355,7 +344,7 @@ TEST_F(Skeleton, DisposalEndsARunningBodyBeforeTheLibrariesClose)
     ASSERT_NE(obj, nullptr);
     cairoOpensAtBodyEnd = -1;
     DoMethod(obj, kProbePlay);
-    ASSERT_TRUE(Within([] { return bodyRunning.load(); }));
+    ASSERT_TRUE(testsupport::WaitFor([] { return bodyRunning.load(); }));
     DisposeObject(obj);
     EXPECT_FALSE(bodyRunning.load());
     EXPECT_EQ(cairoOpensAtBodyEnd.load(), cairo + 1) << "the object's open was still held";

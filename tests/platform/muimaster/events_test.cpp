@@ -1,15 +1,18 @@
-// Input of a window: event handlers by priority with window coordinates, raw keys,
-// release-verify and toggle buttons, menus, the close gadget and dropped files.
+// Input of a window: event handlers by priority with window coordinates, raw
+// keys, release-verify and toggle buttons, menus, the close gadget and dropped
+// files.
 #include "recorder.h"
 
 #include <QApplication>
 #include <QMenu>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <dos/dos.h>
 #include <string>
 #include <support/temp_folder.h>
+#include <support/wait_for.h>
 #include <thread>
 #include <unistd.h>
 #include <utility>
@@ -201,7 +204,8 @@ TEST_F(WindowInput, HandlersGetEveryEventByPriorityInWindowCoordinates)
     }
 }
 
-// What lights up under the pointer goes dark when the pointer leaves the window.
+// What lights up under the pointer goes dark when the pointer leaves the
+// window.
 TEST_F(WindowInput, LeavingTheWindowIsAMoveOutsideEveryObject)
 {
     Open();
@@ -427,12 +431,18 @@ TEST_F(WindowInput, AClosedContextMenuIsFreedByTheNextWait)
             menu->close();
         }
     }
-    // One real wait of the main task, ended from another task.
+    // One real wait of the main task, ended from another task once the wait runs
+    // Qt's loop (the call queued here is run by that loop, and only by it): a
+    // signal that came before the wait would end it at once, with the loop never
+    // run.
     Task* self = FindTask(nullptr);
     const BYTE bit = AllocSignal(-1);
     ASSERT_GE(bit, 0);
-    std::thread waker([self, bit] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    std::atomic<bool> waiting{false};
+    QMetaObject::invokeMethod(
+        qApp, [&waiting] { waiting = true; }, Qt::QueuedConnection);
+    std::thread waker([self, bit, &waiting] {
+        testsupport::WaitFor([&waiting] { return waiting.load(); });
         Signal(self, 1UL << bit);
     });
     Wait(1UL << bit);

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <support/wait_for.h>
 #include <thread>
 
 namespace {
@@ -14,6 +15,7 @@ struct BodyData {
     std::atomic<int>* ctrlD;
     std::atomic<bool>* returned;
     Task* task;
+    std::atomic<int>* ctrlC = nullptr; // the breaks the body saw, when counted
 };
 
 IPTR BodyDispatcher(Class* cl, Object* obj, Msg msg)
@@ -28,6 +30,9 @@ IPTR BodyDispatcher(Class* cl, Object* obj, Msg msg)
     ++*data->running;
     while (!ProcessKillRequested(process->kill)) {
         const ULONG got = Wait(SIGBREAKF_CTRL_C | SIGBREAKF_CTRL_D);
+        if ((got & SIGBREAKF_CTRL_C) && data->ctrlC != nullptr) {
+            ++*data->ctrlC;
+        }
         if (got & SIGBREAKF_CTRL_D) {
             ++*data->ctrlD;
         }
@@ -39,13 +44,7 @@ IPTR BodyDispatcher(Class* cl, Object* obj, Msg msg)
     return 0;
 }
 
-template <typename Done> bool WaitFor(Done done)
-{
-    for (int i = 0; i < 5000 && !done(); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return done();
-}
+using testsupport::WaitFor;
 
 TEST(Process, ABodyWaitingOnCtrlCIsEndedByDisposal)
 {
@@ -91,19 +90,26 @@ TEST(Process, ALaunchAfterTheBodyReturnedRunsItAgain)
     std::atomic<int> running{0};
     std::atomic<int> started{0};
     std::atomic<int> ctrlD{0};
+    std::atomic<int> ctrlC{0};
     std::atomic<bool> returned{false};
     Object* owner = NewObject(bodyClass->mcc_Class, nullptr, TAG_DONE);
-    *InstData<BodyData>(bodyClass->mcc_Class, owner) = {&running, &started, &ctrlD, &returned,
-                                                        nullptr};
+    *InstData<BodyData>(bodyClass->mcc_Class, owner) = {&running,  &started, &ctrlD,
+                                                        &returned, nullptr,  &ctrlC};
     Object* process =
         MUI_NewObject(MUIC_Process, MUIA_Process_SourceClass, bodyClass->mcc_Class,
                       MUIA_Process_SourceObject, owner, MUIA_Process_AutoLaunch, FALSE, TAG_DONE);
     for (int run = 1; run <= 2; ++run) {
+        returned = false;
         ASSERT_TRUE(DoMethod(process, MUIM_Process_Launch)) << "run " << run;
         ASSERT_TRUE(WaitFor([&] { return started == run && running == 1; })) << "run " << run;
         DoMethod(process, MUIM_Process_Signal, SIGBREAKF_CTRL_C);
-        // CTRL-C alone does not end this body: it waits for the kill flag.
-        ASSERT_TRUE(WaitFor([&] { return running == 1; }));
+        // CTRL-C alone does not end this body: it waits for the kill flag. Once the body
+        // has seen the break, it is still in its loop to see a CTRL-D.
+        ASSERT_TRUE(WaitFor([&] { return ctrlC == run; })) << "run " << run;
+        DoMethod(process, MUIM_Process_Signal, SIGBREAKF_CTRL_D);
+        ASSERT_TRUE(WaitFor([&] { return ctrlD == run || returned; })) << "run " << run;
+        ASSERT_FALSE(returned) << "run " << run << ": CTRL-C alone ended the body";
+        EXPECT_EQ(running, 1) << "run " << run;
         DoMethod(process, MUIM_Process_Kill, 0);
         EXPECT_EQ(running, 0) << "run " << run;
     }

@@ -3,6 +3,7 @@
 #include "recorder.h"
 
 #include <chrono>
+#include <support/wait_for.h>
 #include <thread>
 #include <timer/timer.h>
 
@@ -220,9 +221,7 @@ TEST_F(Queues, AnInputHandlerRunsWhenItsTimerSignalArrives)
     // A signal that came before the handler was added still fires it at once.
     DoMethod(test.app, MUIM_Application_RemInputHandler, &node);
     timer.Send(1000);
-    for (int i = 0; i < 2000 && CheckIO(&timer.io->tr_node) == nullptr; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    ASSERT_TRUE(testsupport::WaitFor([&] { return CheckIO(&timer.io->tr_node) != nullptr; }));
     ASSERT_NE(GetMsg(timer.port), nullptr);
     DoMethod(test.app, MUIM_Application_AddInputHandler, &node);
     ULONG sigs = 0;

@@ -126,19 +126,34 @@ TEST_F(Playback, OtherRatesSoundAtTheirOwnSpeed)
     }
 }
 
+// Nothing of the tone sounds past the dispose, however late it comes (the tone lasts
+// half a minute): what sounded ends where the device had rendered to when the output
+// was disposed, but for the block (10 ms) it may have been rendering then.
 TEST_F(Playback, DisposingAPlayingOutputEndsIt)
 {
-    const auto pcm = Tone(441.0, 44100, 2, 44100 * 5, 0.5);
+    constexpr std::size_t kToneFrames = 44100 * 30;
+    constexpr std::size_t kBlocks = 44100 / 20; // a few of the device's blocks
+    constexpr std::size_t kFrameBytes = 2 * sizeof(std::int16_t);
+    const auto pcm = Tone(441.0, 44100, 2, kToneFrames, 0.5);
     Source source(pcm, 2, 44100, 0x10000);
     Object* output = Play(source);
     ASSERT_NE(output, nullptr);
     ASSERT_TRUE(WaitUntilSounding());
     DisposeObject(output);
-    EXPECT_EQ(WaitSignals(SIGBREAKF_CTRL_D, std::chrono::milliseconds(100)), 0u);
+    const std::size_t disposed = CaptureFileSize(capture_);
+    // The device renders on past the dispose, a tenth of a second of its own time.
+    ASSERT_TRUE(testsupport::WaitFor(
+        [&] { return CaptureFileSize(capture_) >= disposed + 4410 * kFrameBytes; }));
+    EXPECT_EQ(SetSignal(0, 0) & SIGBREAKF_CTRL_D, 0u) << "a disposed output signals no end";
     const auto sound = Captured();
+    const std::size_t header =
+        CaptureFileSize(capture_) - sound.samples.size() * sizeof(std::int16_t);
+    const std::size_t disposedAt = (disposed - header) / kFrameBytes;
     const auto [first, end] = soundcheck::SoundingSpan(sound);
     EXPECT_GT(end, first) << "it sounded";
-    EXPECT_LT(end - first, std::size_t(44100)) << "and stopped long before its end";
+    EXPECT_LT(end - first, kToneFrames) << "not to its end";
+    EXPECT_LE(end, disposedAt + kBlocks)
+        << "nothing sounded after the dispose, at frame " << disposedAt;
 }
 
 TEST_F(Playback, NothingToPlayStillSignals)

@@ -23,6 +23,11 @@ protected:
     }
     void TearDown() override
     {
+        TimerTestReleaseClock(); // a test that held the clock and failed lets it go here
+        if (now != nullptr) {
+            CloseDevice(&now->tr_node);
+            DeleteIORequest(&now->tr_node);
+        }
         CloseDevice(&request->tr_node);
         DeleteIORequest(&request->tr_node);
         DeleteMsgPort(port);
@@ -35,6 +40,18 @@ protected:
         SendIO(&tr->tr_node);
     }
     ULONG PortSignal() const { return 1UL << port->mp_SigBit; }
+    // A request of no time, sent after the others, is replied first of all that are due:
+    // once it is back, the timer has looked at the time and replied what it had to.
+    void Looked()
+    {
+        if (now == nullptr) {
+            now = reinterpret_cast<timerequest*>(CreateIORequest(port, sizeof(timerequest)));
+            ASSERT_NE(now, nullptr);
+            ASSERT_EQ(OpenDevice(TIMERNAME, GetParam(), &now->tr_node, 0), 0);
+        }
+        Send(now, 0, 0);
+        EXPECT_EQ(WaitIO(&now->tr_node), 0);
+    }
     static long Since(Clock::time_point start)
     {
         return std::chrono::duration_cast<milliseconds>(Clock::now() - start).count();
@@ -42,6 +59,7 @@ protected:
 
     MsgPort* port = nullptr;
     timerequest* request = nullptr;
+    timerequest* now = nullptr; // Looked's
 };
 
 TEST_P(TimerTest, RequestIsRepliedWhenItsTimeIsUp)
@@ -50,36 +68,38 @@ TEST_P(TimerTest, RequestIsRepliedWhenItsTimeIsUp)
     Send(request, 0, 100000);
     EXPECT_EQ(CheckIO(&request->tr_node), nullptr);
     EXPECT_EQ(Wait(PortSignal()), PortSignal());
-    long elapsed = Since(start);
-    EXPECT_GE(elapsed, 90);
-    EXPECT_LT(elapsed, 2000);
+    EXPECT_GE(Since(start), 90);
     EXPECT_EQ(CheckIO(&request->tr_node), &request->tr_node);
     EXPECT_EQ(WaitIO(&request->tr_node), 0);
     EXPECT_EQ(GetMsg(port), nullptr) << "WaitIO takes the reply off the port";
 }
 
+// On the test's clock: a second is a million microseconds, and not one less.
 TEST_P(TimerTest, SecondsCount)
 {
-    Clock::time_point start = Clock::now();
+    TimerTestHoldClock();
     Send(request, 1, 0);
+    TimerTestAdvance(999999);
+    Looked();
+    EXPECT_EQ(CheckIO(&request->tr_node), nullptr) << "a microsecond early";
+    TimerTestAdvance(1);
     EXPECT_EQ(WaitIO(&request->tr_node), 0);
-    long elapsed = Since(start);
-    EXPECT_GE(elapsed, 900);
-    EXPECT_LT(elapsed, 3000);
 }
 
+// On a held clock the request never comes due: only the abort can reply it.
 TEST_P(TimerTest, AbortIOOfAPendingRequestRepliesAtOnce)
 {
-    Clock::time_point start = Clock::now();
+    TimerTestHoldClock();
     Send(request, 10, 0);
-    std::this_thread::sleep_for(milliseconds(10));
+    Looked();
     EXPECT_EQ(CheckIO(&request->tr_node), nullptr);
     AbortIO(&request->tr_node);
     EXPECT_EQ(WaitIO(&request->tr_node), IOERR_ABORTED);
-    EXPECT_LT(Since(start), 2000);
     EXPECT_EQ(GetMsg(port), nullptr);
 }
 
+// On a held clock, however far apart the requests were sent: the clock moved past all
+// three at once replies them by their times, not in the order they were sent.
 TEST_P(TimerTest, RepliesComeInOrderOfTheirTimes)
 {
     timerequest* others[2] = {};
@@ -87,9 +107,11 @@ TEST_P(TimerTest, RepliesComeInOrderOfTheirTimes)
         other = reinterpret_cast<timerequest*>(CreateIORequest(port, sizeof(timerequest)));
         ASSERT_EQ(OpenDevice(TIMERNAME, GetParam(), &other->tr_node, 0), 0);
     }
+    TimerTestHoldClock();
     Send(request, 0, 150000);
     Send(others[0], 0, 30000);
     Send(others[1], 0, 90000);
+    TimerTestAdvance(150000);
     timerequest* expected[] = {others[0], others[1], request};
     for (timerequest* next : expected) {
         Message* got = WaitPort(port);
@@ -170,25 +192,18 @@ UQUAD UpTime()
 
 // The clock a test drives: requests are replied when it reaches their time and not
 // before, whatever the machine's clock does; let go, the clock goes on from where it
-// stood and requests count by the machine's clock again. A request of no time, sent
-// after, is replied first of all that are due: once it is back, the timer has looked.
+// stood and requests count by the machine's clock again.
 TEST_P(TimerTest, AHeldClockRepliesWhenItIsMoved)
 {
-    timerequest* now = reinterpret_cast<timerequest*>(CreateIORequest(port, sizeof(timerequest)));
-    ASSERT_EQ(OpenDevice(TIMERNAME, GetParam(), &now->tr_node, 0), 0);
-    auto timerLooked = [&] {
-        Send(now, 0, 0);
-        EXPECT_EQ(WaitIO(&now->tr_node), 0);
-    };
     TimerTestHoldClock();
     const UQUAD start = UpTime();
     Send(request, 0, 100000);
     std::this_thread::sleep_for(milliseconds(150));
-    timerLooked();
+    Looked();
     EXPECT_EQ(CheckIO(&request->tr_node), nullptr) << "the machine's time does not count";
     EXPECT_EQ(UpTime(), start);
     TimerTestAdvance(99999);
-    timerLooked();
+    Looked();
     EXPECT_EQ(CheckIO(&request->tr_node), nullptr) << "a microsecond early";
     TimerTestAdvance(1);
     EXPECT_EQ(WaitIO(&request->tr_node), 0);
@@ -200,8 +215,6 @@ TEST_P(TimerTest, AHeldClockRepliesWhenItIsMoved)
     Send(request, 0, 30000);
     EXPECT_EQ(WaitIO(&request->tr_node), 0);
     EXPECT_GE(Since(sent), 25);
-    CloseDevice(&now->tr_node);
-    DeleteIORequest(&now->tr_node);
 }
 
 TEST(TimerClock, UpTimeFollowsTheMachinesClockAndNeverGoesBack)
