@@ -63,16 +63,22 @@ BOOL MuiTestResizeWindow(Object* window, LONG width, LONG height);
 // Answers for requesters. A program linked with the test interface answers every
 // requester from the answers a test queues per kind ("request" for MUI_Request, "file"
 // for the file requester), and records what each would have shown for the test to
-// read; a requester with no answer queued is shown to the user as usual.
+// read. A requester with no answer queued ends the program at once, naming it on stderr:
+// nobody would answer it, and the test would wait on it until its time limit. A test
+// that plays the user itself queues MuiTestQueueUser for it.
 struct MuiTestAnswer {
     LONG result = 0; // the button (MUI_Request) or 1 chosen / 0 cancelled (file)
     // The chosen path (file); for MUI_Request, when not empty, a PNG file that the
     // request is drawn into as the user would see it before it is answered.
     char text[1024] = {};
-    bool inBox = false; // MUI_Request: given in the open box (MuiTestQueueAnswerInBox)
+    bool inBox = false;  // MUI_Request: given in the open box (MuiTestQueueAnswerInBox)
+    bool toUser = false; // shown to the user as usual (MuiTestQueueUser)
     int breakSignal = 0;
 };
 void MuiTestQueueAnswer(CONST_STRPTR kind, LONG result, CONST_STRPTR text);
+// Queues, in the place of an answer, the next requester of `kind` shown to the user as
+// usual, for a test that answers it as a user would.
+void MuiTestQueueUser(CONST_STRPTR kind);
 // Queues an answer for the next MUI_Request that is given in its box, as a user gives
 // it: the box opens (and takes the keyboard), and once it is open its button `result`
 // is pressed. With a `breakSignal` (SIGINT, SIGTERM) the process is sent that signal

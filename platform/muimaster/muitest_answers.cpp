@@ -1,5 +1,6 @@
 // The test interface's answerers of requesters, chosen when a program linked with it
-// starts: each takes a queued answer of its kind, or leaves the requester to the user.
+// starts: each takes a queued answer of its kind, or leaves the requester to the user
+// when the test queued that; with nothing queued, the program ends at once.
 #include "muitest.h"
 #include "requesters.h"
 
@@ -9,6 +10,8 @@
 #include <QTimer>
 #include <asl/asl_private.h>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <map>
 #include <muimaster/mui_private.h>
@@ -34,18 +37,26 @@ Requesters& TheRequesters()
     return requesters;
 }
 
-// Records what the requester shows and takes the next answer of its kind.
-bool TakeAnswer(CONST_STRPTR kind, const std::string& shown, MuiTestAnswer* answer)
+// Records what the requester shows and takes the next answer of its kind: TRUE with an
+// answer, FALSE when the test left the requester to the user. With nothing queued
+// nobody would ever answer it: the program ends here, naming it (`named`).
+bool TakeAnswer(CONST_STRPTR kind, const std::string& shown, const std::string& named,
+                MuiTestAnswer* answer)
 {
     Requesters& requesters = TheRequesters();
     requesters.shown[kind].push_back(shown);
     auto& queue = requesters.answers[kind];
     if (queue.empty()) {
-        return false;
+        std::fprintf(stderr,
+                     "muitest: no answer was queued for this requester of kind \"%s\" "
+                     "(MuiTestQueueAnswer; MuiTestQueueUser to show it to the user):\n%s\n",
+                     kind, named.c_str());
+        std::fflush(stderr);
+        std::abort();
     }
     *answer = queue.front();
     queue.pop_front();
-    return true;
+    return !answer->toUser;
 }
 
 // What a test reads of a file requester, one "name=value" line each.
@@ -110,7 +121,8 @@ LONG AnswerRequest(Object* window, const mui::RequestText& request)
 {
     TheRequesters().shown[kRequestButtonsKind].push_back(request.gadgets);
     MuiTestAnswer answer;
-    if (TakeAnswer(kRequestKind, request.text, &answer)) {
+    const std::string named = request.title + "\n" + request.text + "\n" + request.gadgets;
+    if (TakeAnswer(kRequestKind, request.text, named, &answer)) {
         if (answer.text[0] != '\0') {
             mui::SaveRequestPicture(request, answer.text);
         }
@@ -125,7 +137,8 @@ LONG AnswerRequest(Object* window, const mui::RequestText& request)
 std::optional<asl::Choice> AnswerFile(const asl::Settings& settings)
 {
     MuiTestAnswer answer;
-    if (TakeAnswer(kFileKind, Describe(settings), &answer)) {
+    const std::string shown = Describe(settings);
+    if (TakeAnswer(kFileKind, shown, shown, &answer)) {
         if (answer.result == 0) {
             return std::nullopt;
         }
@@ -147,6 +160,13 @@ void MuiTestQueueAnswer(CONST_STRPTR kind, LONG result, CONST_STRPTR text)
     MuiTestAnswer answer;
     answer.result = result;
     mui::CopyText(text, answer.text, sizeof(answer.text));
+    TheRequesters().answers[kind != nullptr ? kind : ""].push_back(answer);
+}
+
+void MuiTestQueueUser(CONST_STRPTR kind)
+{
+    MuiTestAnswer answer;
+    answer.toUser = true;
     TheRequesters().answers[kind != nullptr ? kind : ""].push_back(answer);
 }
 

@@ -137,6 +137,7 @@ class User {
 public:
     explicit User(std::function<void(QFileDialog*)> act) : m_act(std::move(act))
     {
+        MuiTestQueueUser("file");
         QObject::connect(&m_timer, &QTimer::timeout, [this] { Tick(); });
         m_timer.start(10);
     }

@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QTimer>
 #include <asl/asl.h>
+#include <csignal>
+#include <unistd.h>
 
 namespace {
 
@@ -92,6 +94,20 @@ TEST_F(Request, AnsweredByATestWithItsTextReadBack)
     EXPECT_STREQ(text, "Track 3 is empty!");
 }
 
+// A request that nobody queued an answer for ends the test at once, naming it, where it
+// would wait for a user until the test's time limit (an alarm ends it if so).
+TEST_F(Request, OneNobodyAnswersEndsTheTestAtOnceNamingIt)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    ASSERT_TRUE(Open({MUI_NewObject(MUIC_Rectangle, TAG_DONE)}));
+    EXPECT_EXIT(
+        {
+            alarm(30);
+            MUI_Request(app, window, 0, "Question", "*Yes|No", "Track %d is %s!", 3, "empty");
+        },
+        ::testing::KilledBySignal(SIGABRT), "no answer was queued.*Track 3 is empty!.*Yes.No");
+}
+
 TEST_F(Request, TheRightmostButtonAnswersZero)
 {
     ASSERT_TRUE(Open({MUI_NewObject(MUIC_Rectangle, TAG_DONE)}));
@@ -123,6 +139,7 @@ TEST_F(Request, TheRightmostButtonAnswersZero)
             }
         });
         user.start(10);
+        MuiTestQueueUser("request");
         EXPECT_EQ(MUI_Request(app, window, 0, "Question", "*Yes|Maybe|No", "Keep it?"), c.expected)
             << c.button;
         EXPECT_EQ(pressed.toStdString(), c.button);
