@@ -101,12 +101,15 @@ TEST_F(SoundPlay, PlayDuringAPlayStartsAgainFromTheFirstByte)
     const std::size_t played = Play();
     ASSERT_TRUE(ServeUntilSounding(stage.app, capture, played));
     ASSERT_TRUE(ServeRendered(stage.app, capture, 200ms));
-    Choose(kPlay);
-    ASSERT_TRUE(ServeUntilSilent(stage.app, capture, played));
+    const std::size_t frames = pcm.size() / 4;
+    // The second play starts after `again`, however late a loaded machine starts it, so
+    // whole it sounds past nine tenths of its length from there, where the first one,
+    // cut short, never reaches; the silence between the two is no end.
+    const std::size_t again = Play();
+    ASSERT_TRUE(ServeUntilSilent(stage.app, capture, again + frames - frames / 10));
     ASSERT_TRUE(capture.Finish());
     const auto runs = capture.Runs();
     ASSERT_FALSE(runs.empty());
-    const std::size_t frames = pcm.size() / 4;
     const std::size_t end = runs.back().second;
     std::size_t sounding = 0;
     for (const auto& [first, stop] : runs) {
